@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lens {
+
+// A colour is 0xRRGGBB; black is 0. Reading outside a picture gives
+// InvalidColour, which is not black.
+using Colour = std::uint32_t;
+constexpr Colour Black = 0x000000;
+constexpr Colour Silver = 0xC0C0C0;
+constexpr Colour Gray = 0x808080;
+constexpr Colour InvalidColour = 0xFFFFFFFF;
+
+// The 700 x 400 picture every part of the program works on. Pixels are
+// stored as 0xFFRRGGBB words, row after row, so a QImage of Format_RGB32
+// can show the buffer without copying it.
+class Picture {
+public:
+    static constexpr int Width = 700;
+    static constexpr int Height = 400;
+    static constexpr std::uint32_t OpaqueBits = 0xFF000000u;
+
+    Picture() : words_(Width * Height, OpaqueBits) {}
+
+    static bool contains(int x, int y)
+    {
+        return static_cast<unsigned>(x) < unsigned(Width) && static_cast<unsigned>(y) < unsigned(Height);
+    }
+    Colour pixel(int x, int y) const
+    {
+        return contains(x, y) ? words_[y * Width + x] & ~OpaqueBits : InvalidColour;
+    }
+    // Writing outside does nothing; writing the invalid colour writes black.
+    void setPixel(int x, int y, Colour c)
+    {
+        if (contains(x, y))
+            words_[y * Width + x] = OpaqueBits | (c == InvalidColour ? Black : c & ~OpaqueBits);
+    }
+    static bool isLit(std::uint32_t word) { return (word & ~OpaqueBits) != 0; }
+
+    std::uint32_t *bits() { return words_.data(); }
+    const std::uint32_t *bits() const { return words_.data(); }
+    static constexpr int bytesPerLine() { return Width * 4; }
+
+    bool operator==(const Picture &other) const { return words_ == other.words_; }
+    bool operator!=(const Picture &other) const { return !(*this == other); }
+
+private:
+    std::vector<std::uint32_t> words_;
+};
+
+} // namespace lens

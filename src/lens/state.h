@@ -1,0 +1,44 @@
+#pragma once
+
+#include "picture.h"
+
+#include <array>
+#include <cstdint>
+
+namespace lens {
+
+constexpr int TableSize = 601;
+constexpr int TracedRadius = 540;
+constexpr std::int32_t NoRay = -1000;
+// The star stands at the picture centre, the origin of the lens offset.
+constexpr int StarX = 350;
+constexpr int StarY = 200;
+using DeflectionTableType = std::array<std::int32_t, TableSize>;
+
+// The state the model, the run, the overlays and the measure share. The
+// window owns one and hands it to each of them; everything starts zeroed.
+struct LensState {
+    // The lens: distances from the observer [pixels], and 4GM/c^2 [pixels].
+    double SourceDistance = 0;
+    double LensDistance = 0;
+    double LensStrength = 0;
+
+    // Intermediates of the last table build (theta, xi, alpha, beta).
+    double RayAngle = 0;
+    double ImpactParameter = 0;
+    double DeflectionAngle = 0;
+    double SourceRadius = 0;
+
+    // Entry r: where a ray meeting the image plane r pixels from the lens
+    // axis meets the source plane, signed, in pixels.
+    DeflectionTableType DeflectionTable{};
+
+    // The lens position relative to the star at (350, 200) [pixels].
+    std::int32_t LensOffsetX = 0;
+    std::int32_t LensOffsetY = 0;
+
+    Picture SourcePicture;
+    Picture WorkBitmap;
+};
+
+} // namespace lens
