@@ -1,0 +1,23 @@
+#pragma once
+
+#include "canvas.h"
+#include "state.h"
+
+namespace lens {
+
+// The Einstein ring radius at the image plane, rounded [pixels]:
+// 2 * sqrt(4GM/c^2 * Dl * (Ds - Dl) / Ds), the factor 2 being Ds / Dl.
+int EinsteinRingRadius(const LensState &state);
+
+// A dotted, unfilled circle around the lens as the offsets stand; it keeps
+// whatever pen colour the previous drawing left.
+void DrawEinsteinRing(const LensState &state, Canvas &canvas);
+
+// An 11-pixel gray disc with a silver outline at the lens position that the
+// scroll bars hold now.
+void DrawLensMarker(LensState &state, Canvas &canvas, int scrollX, int scrollY);
+
+// Gray axes through the star, whatever the lens position.
+void DrawAxes(Canvas &canvas);
+
+} // namespace lens
