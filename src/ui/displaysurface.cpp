@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <cstring>
 #include <cstdlib>
 
@@ -45,12 +47,46 @@ void DisplaySurface::ellipse(int x1, int y1, int x2, int y2)
     const int t = std::min(y1, y2), b = std::max(y1, y2);
     if (r - l < 1 || b - t < 1)
         return;
+    const QRect box(l, t, r - l - 1, b - t - 1);
     QPainter painter(&layer_);
-    QPen qpen(toQColor(pen.colour), pen.width, pen.style == lens::PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
-    painter.setPen(qpen);
     painter.setBrush(brush.style == lens::BrushStyle::Clear ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush.colour)));
-    painter.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+    if (pen.style == lens::PenStyle::Solid) {
+        painter.setPen(QPen(toQColor(pen.colour), pen.width));
+        painter.drawEllipse(box);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(box);
+        dotOutline(box);
+    }
     update();
+}
+
+// Qt's own dotted ellipse follows a slightly smaller path that misses the
+// box's last column and row; every third pixel of the exact solid outline,
+// taken in order around the centre, keeps the box and leaves the gaps alone.
+void DisplaySurface::dotOutline(const QRect &box)
+{
+    QImage mask(box.size() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawEllipse(QRect(QPoint(0, 0), box.size()));
+    painter.end();
+
+    const QPointF centre(box.width() / 2.0, box.height() / 2.0);
+    std::vector<std::pair<double, QPoint>> outline;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            if (qAlpha(mask.pixel(x, y)))
+                outline.emplace_back(std::atan2(y - centre.y(), x - centre.x()), QPoint(x, y));
+    std::sort(outline.begin(), outline.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    const QRgb colour = toQColor(pen.colour).rgba();
+    for (std::size_t k = 0; k < outline.size(); k += 3) {
+        const QPoint p = outline[k].second + box.topLeft();
+        if (layer_.rect().contains(p))
+            layer_.setPixel(p, colour);
+    }
 }
 
 // Bresenham from A up to, not including, B; a dotted pen sets one pixel of

@@ -35,6 +35,7 @@ protected:
 
 private:
     bool drawable() const;
+    void dotOutline(const QRect &box);
 
     QImage layer_;
     std::function<bool()> hidden_;
