@@ -1,14 +1,29 @@
 #include "brightness.h"
 
-#include <algorithm>
+#include "simd.h"
+
 #include <charconv>
 
 namespace lens {
 
-int CountLitPixels(const Picture &picture)
+// Branch-free, in independent 32-bit partial sums, so that the compiler
+// makes vector code that keeps up with memory.
+LENS_VECTOR_CLONES int CountLitPixels(const Picture &picture)
 {
+    constexpr int Words = Picture::Width * Picture::Height;
+    constexpr int Lanes = 32;
     const std::uint32_t *words = picture.bits();
-    return int(std::count_if(words, words + Picture::Width * Picture::Height, Picture::isLit));
+    std::uint32_t partial[Lanes] = {};
+    int n = 0;
+    for (; n + Lanes <= Words; n += Lanes)
+        for (int k = 0; k < Lanes; ++k)
+            partial[k] += (words[n + k] & ~Picture::OpaqueBits) != 0;
+    std::uint32_t lit = 0;
+    for (; n < Words; ++n)
+        lit += (words[n] & ~Picture::OpaqueBits) != 0;
+    for (int k = 0; k < Lanes; ++k)
+        lit += partial[k];
+    return int(lit);
 }
 
 double MeasureBrightness(const Picture &work)

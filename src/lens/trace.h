@@ -20,6 +20,12 @@ using RowDone = std::function<bool(int row)>;
 // Inverse ray tracing: every pixel of the image plane around the lens takes
 // the colour of the source point its ray comes from. The offsets are read
 // from the state at each row, so a move between rows takes effect at once.
+// Works from a ray map cached per deflection table and skips what the lens
+// cannot show; the pictures come out as TraceReference's do.
 void TraceLensedPicture(LensState &state, const RowDone &rowDone = {});
+
+// The same trace worked out pixel by pixel, angle, radius and all: slow, and
+// kept as the yardstick for the fast one.
+void TraceReference(LensState &state, const RowDone &rowDone = {});
 
 } // namespace lens

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "state.h"
+#include "trace.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace lens {
+
+// Where the ray through each pixel (i, j) of the traced rectangle meets the
+// source plane, relative to the lens. It depends on the deflection table
+// alone, not on where the lens stands, so one map serves every run.
+class RayMap {
+public:
+    static constexpr int Rows = LastRow - FirstRow + 1;
+    static constexpr int Columns = LastColumn - FirstColumn + 1;
+    static constexpr int ChunkWidth = 32;
+    static constexpr int ChunksPerRow = (Columns + ChunkWidth - 1) / ChunkWidth;
+    // Marks a pixel without a ray. No ray lands on this row: |sin phi| stays
+    // below 0.99999 here, so |sy| stays well inside 2^31 - 1.
+    static constexpr std::int32_t NoRayRow = INT32_MIN;
+
+    struct Ray {
+        std::int32_t sx;
+        std::int32_t sy;
+        bool noRay() const { return sy == NoRayRow; }
+    };
+    static std::size_t index(int i, int j) { return std::size_t(i - FirstRow) * Columns + std::size_t(j - FirstColumn); }
+    // Where the rays of each ChunkWidth neighbouring pixels of a row land,
+    // chunk c within [x0[c], x1[c]] x [y0[c], y1[c]]; x0 > x1 when none of
+    // them has a ray.
+    struct Extents {
+        std::int32_t x0[ChunksPerRow], x1[ChunksPerRow], y0[ChunksPerRow], y1[ChunksPerRow];
+    };
+
+    explicit RayMap(const DeflectionTableType &table);
+
+    // The map for the table, shared and rebuilt only when the table's
+    // content differs from the last one asked for.
+    static std::shared_ptr<const RayMap> For(const DeflectionTableType &table);
+
+    const DeflectionTableType &table() const { return table_; }
+    // False if some pixel's offset overflows the rounding, which makes the
+    // straightforward trace throw midway; the map holds no rays then.
+    bool usable() const { return !sx_.empty(); }
+
+    Ray at(int i, int j) const { return {sx_[index(i, j)], sy_[index(i, j)]}; }
+    // The offsets of row i, indexed by j - FirstColumn.
+    const std::int32_t *sx(int i) const { return sx_.data() + index(i, FirstColumn); }
+    const std::int32_t *sy(int i) const { return sy_.data() + index(i, FirstColumn); }
+    // Chunk c holds the pixels j - FirstColumn = c * ChunkWidth onwards.
+    const Extents &extents(int i) const { return extents_[std::size_t(i - FirstRow)]; }
+
+private:
+    DeflectionTableType table_;
+    // Apart rather than as pairs, so that vector loads get eight of a kind.
+    std::vector<std::int32_t> sx_;
+    std::vector<std::int32_t> sy_;
+    std::vector<Extents> extents_;
+};
+
+// The ray through pixel (i, j), straight from the angle and the table, as
+// the straightforward trace works it out for every pixel. Throws
+// std::range_error where the rounding does.
+RayMap::Ray TraceRay(int i, int j, const DeflectionTableType &table);
+
+} // namespace lens
