@@ -1,0 +1,140 @@
+#include "chart.h"
+#include "lens/imagecanvas.h"
+#include "lens/overlays.h"
+#include "lens/pictures.h"
+#include "options.h"
+#include "outputfile.h"
+#include "reading.h"
+
+#include <QApplication>
+#include <QIODevice>
+#include <QImage>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <vector>
+
+using namespace render;
+
+namespace {
+
+struct Outputs {
+    std::unique_ptr<OutputFile> picture, csv, plot;
+};
+
+// Paths are checked before the traces begin.
+Outputs OpenOutputs(const Options &options)
+{
+    Outputs outputs;
+    if (!options.output.isEmpty())
+        outputs.picture = std::make_unique<OutputFile>(options.output);
+    if (!options.csv.isEmpty())
+        outputs.csv = std::make_unique<OutputFile>(options.csv);
+    if (!options.plot.isEmpty())
+        outputs.plot = std::make_unique<OutputFile>(options.plot);
+    return outputs;
+}
+
+void SavePng(const QImage &image, OutputFile &file)
+{
+    if (!image.save(&file.device(), "PNG"))
+        throw UsageError(QStringLiteral("das Bild lässt sich nicht speichern"));
+    file.commit();
+}
+
+// The display as the window shows it after its first run.
+QImage DrawOverlays(lens::LensState &state, lens::ImageCanvas &display, LensPosition position)
+{
+    display.drawPicture(state.WorkBitmap);
+    lens::DrawEinsteinRing(state, display);
+    lens::DrawLensMarker(state, display, position.scrollX(), position.scrollY());
+    lens::DrawAxes(display);
+    return display.image().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage WorkPicture(const lens::Picture &work)
+{
+    return QImage(reinterpret_cast<const uchar *>(work.bits()), lens::Picture::Width, lens::Picture::Height,
+                  lens::Picture::bytesPerLine(), QImage::Format_RGB32)
+        .copy();
+}
+
+void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state)
+{
+    lens::ImageCanvas display;
+    // The pen the window starts with, which colours the first ring.
+    display.pen.colour = lens::Silver;
+    const Reading reading = RunAt(state, display, options.position);
+    if (outputs.picture)
+        SavePng(options.overlays ? DrawOverlays(state, display, options.position) : WorkPicture(state.WorkBitmap),
+                *outputs.picture);
+    std::printf("%s\n%s\n", HeaderLine('\t').c_str(), ReadingLine(reading, '\t').c_str());
+}
+
+void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state)
+{
+    const std::vector<Reading> readings = Sweep(state, options.position.y);
+    if (outputs.csv) {
+        QByteArray text = QByteArray::fromStdString(HeaderLine(',')) + '\n';
+        for (const Reading &reading : readings)
+            text += QByteArray::fromStdString(ReadingLine(reading, ',')) + '\n';
+        outputs.csv->device().write(text);
+        outputs.csv->commit();
+    }
+    if (outputs.plot)
+        SavePng(LightCurveChart(readings, options.position.y), *outputs.plot);
+}
+
+int Fail(const char *message, int status)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "lenssim-render: %s\n", message);
+    return status;
+}
+
+// A chart needs widgets; everything else needs no more than the core.
+std::unique_ptr<QCoreApplication> MakeApplication(char *program, bool chart)
+{
+    static int argc = 1;
+    static char *argv[] = {program, nullptr};
+    if (!chart)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+// Qt sees none of the arguments, and bad ones are reported before Qt starts.
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int k = 1; k < argc; ++k)
+        arguments << QString::fromLocal8Bit(argv[k]);
+    try {
+        const Options options = ParseOptions(arguments);
+        if (options.mode == Options::Mode::Help) {
+            std::fputs(HelpText().toUtf8().constData(), stdout);
+            return 0;
+        }
+        if (options.mode == Options::Mode::Version) {
+            std::printf("lenssim-render %s\n", LENSSIM_VERSION);
+            return 0;
+        }
+        Outputs outputs = OpenOutputs(options);
+        const auto app = MakeApplication(argv[0], !options.plot.isEmpty());
+        lens::LensState state;
+        state.SourcePicture = lens::LoadPicture(lens::SourcePicturePath);
+        if (options.mode == Options::Mode::Sweep)
+            RunSweep(options, outputs, state);
+        else
+            RunSingle(options, outputs, state);
+    } catch (const UsageError &error) {
+        return Fail(error.what(), 2);
+    } catch (const std::exception &error) {
+        return Fail(error.what(), 1);
+    }
+    return 0;
+}

@@ -1,0 +1,181 @@
+#include "options.h"
+
+#include "lens/brightness.h"
+
+#include <QLocale>
+#include <QMap>
+#include <QSet>
+
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+QString Quoted(const QString &text)
+{
+    return QStringLiteral("„%1“").arg(text);
+}
+
+QString Limit(int hundredths)
+{
+    return QString::fromStdString(lens::FormatFixed2(hundredths / 100.0, ","));
+}
+
+const QStringList ValueOptions = {"--x", "--y", "--output", "--csv", "--plot"};
+const QStringList FlagOptions = {"--overlays", "--sweep", "--help", "-h", "--version"};
+
+struct Parsed {
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+};
+
+// Splits "--name value" and "--name=value"; a value may start with '-'.
+Parsed Split(const QStringList &arguments)
+{
+    Parsed parsed;
+    for (int k = 0; k < arguments.size(); ++k) {
+        QString name = arguments[k], value;
+        const int equals = name.indexOf('=');
+        const bool inlineValue = name.startsWith("--") && equals > 0;
+        if (inlineValue) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+        }
+        if (FlagOptions.contains(name)) {
+            if (inlineValue)
+                throw UsageError(QStringLiteral("%1 nimmt keinen Wert").arg(name));
+            parsed.flags.insert(name);
+            continue;
+        }
+        if (!ValueOptions.contains(name))
+            throw UsageError(name.startsWith('-') ? QStringLiteral("unbekannte Option %1").arg(Quoted(name))
+                                                  : QStringLiteral("unerwartetes Argument %1").arg(Quoted(name)));
+        if (!inlineValue) {
+            if (++k == arguments.size())
+                throw UsageError(QStringLiteral("%1 braucht einen Wert").arg(name));
+            value = arguments[k];
+        }
+        if (parsed.values.contains(name))
+            throw UsageError(QStringLiteral("%1 ist mehrfach angegeben").arg(name));
+        parsed.values.insert(name, value);
+    }
+    return parsed;
+}
+
+void Forbid(const Parsed &parsed, const QStringList &names, const QString &why)
+{
+    for (const QString &name : names)
+        if (parsed.values.contains(name) || parsed.flags.contains(name))
+            throw UsageError(QStringLiteral("%1 %2").arg(name, why));
+}
+
+// Only the CSV may go to standard output, which a data line or another
+// output would share otherwise.
+QString FileName(const Parsed &parsed, const QString &name)
+{
+    const QString value = parsed.values.value(name);
+    if (parsed.values.contains(name) && value.isEmpty())
+        throw UsageError(QStringLiteral("%1 braucht einen Dateinamen").arg(name));
+    if (value == QLatin1String("-") && name != QLatin1String("--csv"))
+        throw UsageError(QStringLiteral("%1 schreibt nur in Dateien, nicht auf die Standardausgabe").arg(name));
+    return value;
+}
+
+// "-0.70", "-0,7", "1": a value on the scroll bars' grid of hundredths,
+// within +-limit hundredths.
+int ParseHundredths(const QString &option, const QString &text, int limit)
+{
+    QString number = text.trimmed();
+    number.replace(',', '.');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(value))
+        throw UsageError(QStringLiteral("%1 erwartet eine Zahl, nicht %2").arg(option, Quoted(text)));
+    const double hundredths = value * 100;
+    if (std::abs(hundredths) > limit + 1e-6)
+        throw UsageError(QStringLiteral("%1 %2 liegt außerhalb von -%3 bis %3").arg(option, text, Limit(limit)));
+    if (std::abs(hundredths - std::round(hundredths)) > 1e-6)
+        throw UsageError(QStringLiteral("%1 %2 liegt nicht auf dem Raster von 0,01 Einstein-Radien").arg(option, text));
+    return int(std::round(hundredths));
+}
+
+} // namespace
+
+Options ParseOptions(const QStringList &arguments)
+{
+    const Parsed parsed = Split(arguments);
+    Options options;
+    if (parsed.flags.contains("--help") || parsed.flags.contains("-h")) {
+        options.mode = Options::Mode::Help;
+        return options;
+    }
+    if (parsed.flags.contains("--version")) {
+        options.mode = Options::Mode::Version;
+        return options;
+    }
+    if (parsed.flags.contains("--sweep")) {
+        options.mode = Options::Mode::Sweep;
+        Forbid(parsed, {"--x", "--output", "--overlays"}, QStringLiteral("passt nicht zu --sweep"));
+    } else {
+        Forbid(parsed, {"--csv", "--plot"}, QStringLiteral("gibt es nur zusammen mit --sweep"));
+        if (parsed.flags.contains("--overlays") && !parsed.values.contains("--output"))
+            throw UsageError(QStringLiteral("--overlays braucht --output"));
+    }
+    if (parsed.values.contains("--x"))
+        options.position.x = ParseHundredths("--x", parsed.values["--x"], LimitX);
+    if (parsed.values.contains("--y"))
+        options.position.y = ParseHundredths("--y", parsed.values["--y"], LimitY);
+    options.output = FileName(parsed, "--output");
+    options.overlays = parsed.flags.contains("--overlays");
+    options.csv = FileName(parsed, "--csv");
+    options.plot = FileName(parsed, "--plot");
+    if (options.mode == Options::Mode::Sweep && options.csv.isEmpty() && options.plot.isEmpty())
+        options.csv = QStringLiteral("-");
+    return options;
+}
+
+QString HelpText()
+{
+    return QStringLiteral(
+        "Aufruf:\n"
+        "  lenssim-render [--x X] [--y Y] [--output DATEI.png] [--overlays]\n"
+        "  lenssim-render --sweep [--y Y] [--csv DATEI|-] [--plot DATEI.png]\n"
+        "\n"
+        "Berechnet ohne Fenster das Bild eines Sterns hinter einer punktförmigen\n"
+        "Gravitationslinse (einem stellaren Schwarzen Loch) und seine Verstärkung,\n"
+        "und vergleicht sie mit der exakten Verstärkung.\n"
+        "\n"
+        "Optionen:\n"
+        "  --x X          Linsenposition nach rechts, in Einstein-Radien, wie die\n"
+        "                 Anzeige im Fenster: -3,40 bis 3,40 in Schritten von 0,01\n"
+        "                 (Vorgabe -0,70). Punkt oder Komma als Dezimalzeichen.\n"
+        "  --y Y          Linsenposition nach oben, -1,20 bis 1,20 in Schritten von\n"
+        "                 0,01 (Vorgabe 0,20).\n"
+        "  --output DATEI Speichert das berechnete Bild als PNG (24 Bit).\n"
+        "  --overlays     Zeichnet Einstein-Ring, Linse und Achsen ins Bild wie das\n"
+        "                 Fenster nach dem ersten Start (nur mit --output).\n"
+        "  --sweep        Läuft die Linse über alle x von -3,40 bis 3,40 (681\n"
+        "                 Positionen) bei der Höhe --y.\n"
+        "  --csv DATEI    Schreibt die Werte des Durchlaufs als CSV; \"-\" oder ohne\n"
+        "                 --csv und --plot: auf die Standardausgabe.\n"
+        "  --plot DATEI   Zeichnet die Lichtkurve als PNG: gemessene Helligkeit und\n"
+        "                 exakte Verstärkung von Punktquelle und Sternscheibe.\n"
+        "  --help, -h     Zeigt diese Hilfe.\n"
+        "  --version      Zeigt die Version.\n"
+        "\n"
+        "Ausgabe für eine Position (durch Tabulatoren getrennt) und je Zeile des\n"
+        "Durchlaufs (durch Kommas getrennt):\n"
+        "  x, y           Linsenposition in Einstein-Radien\n"
+        "  offset_x/_y    Versatz der Linse vom Stern in Pixeln (y nach unten)\n"
+        "  lit            nicht schwarze Pixel des berechneten Bildes\n"
+        "  brightness     lit / 1005, die Helligkeit, die das Fenster anzeigt\n"
+        "  point_source   exakte Verstärkung einer punktförmigen Quelle (inf auf\n"
+        "                 der Linse)\n"
+        "  finite_source  exakte Verstärkung einer gleichmäßig hellen Scheibe von\n"
+        "                 der Größe des Sterns (Witt und Mao 1994)\n"
+        "\n"
+        "Fehlerhafte Eingaben enden mit einer Meldung und dem Status 2.\n");
+}
+
+} // namespace render

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "lens/canvas.h"
+#include "lens/state.h"
+
+#include <string>
+#include <vector>
+
+namespace render {
+
+// A lens position as the window's readouts show it, in hundredths of an
+// Einstein radius: x to the right, y positive above the star.
+struct LensPosition {
+    int x = -70;
+    int y = 20;
+
+    int scrollX() const { return x; }
+    // The vertical scroll bar counts downwards.
+    int scrollY() const { return -y; }
+};
+
+constexpr int LimitX = 340;
+constexpr int LimitY = 120;
+
+// What one run at a position gives, with the exact amplifications of a
+// point source and of a uniform disc of the star's size.
+struct Reading {
+    LensPosition position;
+    int offsetX = 0;
+    int offsetY = 0;
+    int lit = 0;
+    double brightness = 0;
+    double pointSource = 0;
+    double finiteSource = 0;
+};
+
+// One run as "Start" makes it, without the overlays: the display is wiped
+// with the model reset, and state.WorkBitmap holds the lensed picture.
+Reading RunAt(lens::LensState &state, lens::Canvas &display, LensPosition position);
+
+// Every x of the horizontal scroll bar, left to right, at height y.
+std::vector<Reading> Sweep(lens::LensState &state, int y);
+
+// The columns, and one reading, joined by the separator; '.' is the
+// decimal point whatever the locale.
+std::string HeaderLine(char separator);
+std::string ReadingLine(const Reading &reading, char separator);
+
+} // namespace render

@@ -1,0 +1,354 @@
+#include "formfixture.h"
+#include "render/amplification.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+using namespace lens;
+using namespace render;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The built lenssim-render, under a German locale so that a decimal comma
+// would show if the output followed the user's locale.
+Result Render(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LANG", "de_DE.UTF-8");
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    process.setProcessEnvironment(environment);
+    process.start(LENSSIM_RENDER_BINARY, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The window after "Start" at the given readouts, with the first
+// information page closed so that the display shows what is drawn.
+std::unique_ptr<TForm1> WindowRun(int hundredthsX, int hundredthsY)
+{
+    auto form = std::make_unique<TForm1>();
+    form->Button7Click();
+    form->ScrollBar1->setValue(hundredthsX);
+    form->ScrollBar2->setValue(-hundredthsY);
+    form->Button1Click();
+    return form;
+}
+
+QStringList PositionArguments(int hundredthsX, int hundredthsY)
+{
+    return {"--x", QString::number(hundredthsX / 100.0, 'f', 2), "--y", QString::number(hundredthsY / 100.0, 'f', 2)};
+}
+
+QImage PictureOf(const Picture &picture)
+{
+    return QImage(reinterpret_cast<const uchar *>(picture.bits()), Picture::Width, Picture::Height,
+                  Picture::bytesPerLine(), QImage::Format_RGB32)
+        .copy();
+}
+
+// Colour type 2 at bit depth 8 in the PNG header: 24-bit RGB without alpha.
+bool IsRgb24Png(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(26);
+    return head.size() == 26 && head.startsWith("\x89PNG") && head[24] == 8 && head[25] == 2;
+}
+
+// The first differing pixel, for a readable failure.
+QString FirstDifference(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1 x %2").arg(actual.width()).arg(actual.height());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel (%1, %2): %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 8, 16)
+                    .arg(expected.pixel(x, y), 8, 16);
+    return {};
+}
+
+} // namespace
+
+class TestRender : public QObject {
+    Q_OBJECT
+private slots:
+    void exactMethodsAgree_data();
+    void exactMethodsAgree();
+    void exactLimits();
+    void dataLineMatchesWindow_data();
+    void dataLineMatchesWindow();
+    void positionSyntax_data();
+    void positionSyntax();
+    void pictureIsWorkBitmap_data();
+    void pictureIsWorkBitmap();
+    void overlaysAsWindowShowsThem_data();
+    void overlaysAsWindowShowsThem();
+    void badInput_data();
+    void badInput();
+    void sweep();
+    void helpAndVersion();
+};
+
+void TestRender::exactMethodsAgree_data()
+{
+    const double rho = StarRadius();
+    QTest::addColumn<double>("u");
+    QTest::addRow("on the lens") << 0.0;
+    QTest::addRow("lens deep inside the disc") << 0.05;
+    QTest::addRow("lens inside near the rim") << 0.9 * rho;
+    QTest::addRow("just inside the rim") << rho - 1e-7;
+    QTest::addRow("on the rim") << rho;
+    QTest::addRow("just outside the rim") << rho + 1e-7;
+    QTest::addRow("outside near the rim") << rho + 1e-3;
+    QTest::addRow("outside") << 0.5;
+    QTest::addRow("one Einstein radius") << 1.0;
+    QTest::addRow("sweep's far end") << 3.6;
+    QTest::addRow("far away") << 30.0;
+}
+
+// The closed form and the integral over the disc share nothing but the
+// point-source amplification.
+void TestRender::exactMethodsAgree()
+{
+    QFETCH(double, u);
+    const double rho = StarRadius();
+    const double closed = FiniteSourceAmplification(u, rho);
+    const double integrated = FiniteSourceAmplificationByIntegration(u, rho);
+    QVERIFY2(std::abs(closed / integrated - 1) < 1e-6,
+             qPrintable(QStringLiteral("%1 against %2").arg(closed, 0, 'g', 15).arg(integrated, 0, 'g', 15)));
+}
+
+void TestRender::exactLimits()
+{
+    const double rho = StarRadius();
+    QVERIFY(std::abs(EinsteinRadius() - EinsteinRadiusPixels) < 1e-4);
+    QVERIFY(std::abs(rho - 0.18853) < 1e-5);
+    QVERIFY(std::abs(FiniteSourceAmplification(0, rho) - std::sqrt(1 + 4 / (rho * rho))) < 1e-12);
+    QVERIFY(std::abs(FiniteSourceAmplification(0, rho) - 10.655) < 1e-3);
+    // The rim has a formula of its own; the general one must meet it.
+    QVERIFY(std::abs(FiniteSourceAmplification(rho * (1 + 1e-12), rho) - FiniteSourceAmplification(rho, rho)) < 1e-6);
+    for (double u : {10.0, 20.0, 30.0})
+        QVERIFY(std::abs(FiniteSourceAmplification(u, rho) / PointSourceAmplification(u) - 1) < 2e-7);
+    QCOMPARE(PointSourceAmplification(0), std::numeric_limits<double>::infinity());
+    QVERIFY(std::abs(PointSourceAmplification(1) - 3 / std::sqrt(5.0)) < 1e-15);
+    QCOMPARE(LensStarDistance(-66, -19), std::hypot(66.0, 19.0) / EinsteinRadius());
+}
+
+void TestRender::dataLineMatchesWindow_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("lit");
+    QTest::addColumn<QString>("pointSource");
+    QTest::addRow("initial position") << -70 << 20 << 1674 << "1.639193";
+    QTest::addRow("lens on the star") << 0 << 0 << 10785 << "inf";
+    QTest::addRow("far corner") << 340 << -120 << -1 << "";
+}
+
+void TestRender::dataLineMatchesWindow()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, lit);
+    QFETCH(QString, pointSource);
+    const Result result = Render(PositionArguments(x, y));
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QString());
+    const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("x\ty\toffset_x\toffset_y\tlit\tbrightness\tpoint_source\tfinite_source"));
+    const QStringList f = lines[1].split('\t');
+    QCOMPARE(f.size(), 8);
+
+    const auto form = WindowRun(x, y);
+    const LensState &state = form->lensState();
+    const int windowLit = CountLitPixels(state.WorkBitmap);
+    if (lit >= 0)
+        QCOMPARE(windowLit, lit);
+    QCOMPARE(f[0], QString::number(x / 100.0, 'f', 2));
+    QCOMPARE(f[1], QString::number(y / 100.0, 'f', 2));
+    QCOMPARE(f[2].toInt(), state.LensOffsetX);
+    QCOMPARE(f[3].toInt(), state.LensOffsetY);
+    QCOMPARE(f[4].toInt(), windowLit);
+    QCOMPARE(f[5], QString::number(double(windowLit) / BrightnessNorm, 'f', 6));
+    QCOMPARE(form->Edit3->text(), QString::fromStdString(FormatFixed2(double(f[4].toInt()) / BrightnessNorm,
+                                                                      QLocale().decimalPoint().toStdString())));
+
+    const double u = LensStarDistance(state.LensOffsetX, state.LensOffsetY);
+    if (!pointSource.isEmpty())
+        QCOMPARE(f[6], pointSource);
+    if (f[6] != "inf")
+        QVERIFY(std::abs(f[6].toDouble() - PointSourceAmplification(u)) <= 5e-7);
+    QVERIFY(std::abs(f[7].toDouble() - FiniteSourceAmplification(u, StarRadius())) <= 5e-7);
+}
+
+void TestRender::positionSyntax_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("xy");
+    QTest::addRow("defaults") << QStringList{} << "-0.70\t0.20";
+    QTest::addRow("decimal comma") << QStringList{"--x", "-0,7", "--y", "0,2"} << "-0.70\t0.20";
+    QTest::addRow("with equals signs") << QStringList{"--x=1.25", "--y=-1.2"} << "1.25\t-1.20";
+    QTest::addRow("whole numbers and minus zero") << QStringList{"--x", "3", "--y", "-0"} << "3.00\t0.00";
+    QTest::addRow("the limits") << QStringList{"--x", "-3.40", "--y", "1.20"} << "-3.40\t1.20";
+}
+
+void TestRender::positionSyntax()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, xy);
+    const Result result = Render(arguments);
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.section('\n', 1, 1).startsWith(xy + '\t'), qPrintable(result.out));
+}
+
+void TestRender::pictureIsWorkBitmap_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addRow("initial position") << -70 << 20;
+    QTest::addRow("lens on the star") << 0 << 0;
+    QTest::addRow("far corner") << -340 << -120;
+}
+
+void TestRender::pictureIsWorkBitmap()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("work.png");
+    QCOMPARE(Render(PositionArguments(x, y) << "--output" << path).status, 0);
+    QVERIFY(IsRgb24Png(path));
+    const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = PictureOf(SingleTrace(x, -y));
+    QCOMPARE(FirstDifference(saved, expected), QString());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"work.png"});
+}
+
+void TestRender::overlaysAsWindowShowsThem_data()
+{
+    pictureIsWorkBitmap_data();
+    QTest::addRow("lens at the right edge") << 340 << 0;
+}
+
+// The display layer of the window after its first "Start" holds the work
+// picture with the ring, the lens disc and the axes.
+void TestRender::overlaysAsWindowShowsThem()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("overlays.png");
+    QCOMPARE(Render(PositionArguments(x, y) << "--output" << path << "--overlays").status, 0);
+    QVERIFY(IsRgb24Png(path));
+    const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+    const auto form = WindowRun(x, y);
+    const QImage shown = form->PaintBox1->layer().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(FirstDifference(saved, shown), QString());
+    // Not just the work picture: the axes cross at the star.
+    QCOMPARE(saved.pixel(StarX, StarY + 100), qRgb(128, 128, 128));
+}
+
+void TestRender::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("x out of range") << QStringList{"--x", "3.41", "--output", "@/a.png"} << "--x 3.41 liegt außerhalb";
+    QTest::addRow("y out of range") << QStringList{"--y", "-1,21"} << "--y -1,21 liegt außerhalb";
+    QTest::addRow("x off the grid") << QStringList{"--x", "0.705", "--output", "@/a.png"} << "Raster";
+    QTest::addRow("y off the grid in a sweep") << QStringList{"--sweep", "--y", "0.001", "--csv", "@/a.csv"} << "Raster";
+    QTest::addRow("not a number") << QStringList{"--x", "links"} << "erwartet eine Zahl";
+    QTest::addRow("not a finite number") << QStringList{"--y", "nan"} << "erwartet eine Zahl";
+    QTest::addRow("empty number") << QStringList{"--x="} << "erwartet eine Zahl";
+    QTest::addRow("unknown option") << QStringList{"--zoom", "2"} << "unbekannte Option „--zoom“";
+    QTest::addRow("stray argument") << QStringList{"bild.png"} << "unerwartetes Argument";
+    QTest::addRow("missing value") << QStringList{"--output", "@/a.png", "--x"} << "--x braucht einen Wert";
+    QTest::addRow("option twice") << QStringList{"--x", "1", "--x", "2"} << "mehrfach";
+    QTest::addRow("flag with a value") << QStringList{"--sweep=1"} << "nimmt keinen Wert";
+    QTest::addRow("x in a sweep") << QStringList{"--sweep", "--x", "1", "--csv", "@/a.csv"} << "passt nicht zu --sweep";
+    QTest::addRow("csv without sweep") << QStringList{"--csv", "@/a.csv"} << "nur zusammen mit --sweep";
+    QTest::addRow("overlays without output") << QStringList{"--overlays"} << "--overlays braucht --output";
+    QTest::addRow("no such directory") << QStringList{"--output", "@/fehlt/a.png"} << "Verzeichnis";
+    QTest::addRow("picture to standard output") << QStringList{"--output", "-"} << "nur in Dateien";
+    QTest::addRow("output is a directory") << QStringList{"--output", "@"} << "ist ein Verzeichnis";
+    QTest::addRow("chart into no directory, csv fine")
+        << QStringList{"--sweep", "--csv", "@/a.csv", "--plot", "@/fehlt/b.png"} << "Verzeichnis";
+}
+
+// "@" stands for an empty temporary directory, which must stay empty.
+void TestRender::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    for (QString &argument : arguments)
+        argument.replace('@', dir.path());
+    const Result result = Render(arguments);
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith("lenssim-render: ") && result.err.endsWith('\n') && result.err.count('\n') == 1,
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestRender::sweep()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("sweep.csv"), plot = dir.filePath("sweep.png");
+    const Result toStdout = Render({"--sweep", "--y", "0,2", "--csv", "-"});
+    QCOMPARE(toStdout.status, 0);
+    const QStringList lines = toStdout.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 681);
+    QCOMPARE(lines[0], QStringLiteral("x,y,offset_x,offset_y,lit,brightness,point_source,finite_source"));
+    for (int k = 1; k < lines.size(); ++k)
+        QVERIFY2(lines[k].startsWith(QString::number((k - 341) / 100.0, 'f', 2) + ",0.20,"), qPrintable(lines[k]));
+    // Each line is the run at that position.
+    const Result single = Render({"--x", "-0.70"});
+    QCOMPARE(lines[1 + 340 - 70].split(','), single.out.section('\n', 1, 1).split('\t'));
+
+    QCOMPARE(Render({"--sweep", "--y", "0.20", "--csv", csv, "--plot", plot}).status, 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), toStdout.out);
+    const QImage chart(plot);
+    QVERIFY(!chart.isNull());
+    QVERIFY(chart.width() >= 800 && chart.height() >= 500);
+    // Writing to a device leaves the device in place.
+    QCOMPARE(Render({"--sweep", "--csv", "/dev/null"}).status, 0);
+    QVERIFY(!QFileInfo("/dev/null").isFile());
+}
+
+void TestRender::helpAndVersion()
+{
+    const Result help = Render({"--help"});
+    QCOMPARE(help.status, 0);
+    for (const char *option : {"--x", "--y", "--output", "--overlays", "--sweep", "--csv", "--plot", "--help", "--version"})
+        QVERIFY2(help.out.contains(option), option);
+    QVERIFY(help.out.contains("Einstein-Radien"));
+    const Result version = Render({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QStringLiteral("lenssim-render %1\n").arg(LENSSIM_VERSION));
+}
+
+QTEST_MAIN(TestRender)
+#include "tst_render.moc"
