@@ -178,7 +178,11 @@ while_busy() {  # command...
 
 start_twice() { xdotool mousemove --window "$wid" 76 500 click --repeat 2 --delay 0 1; }
 start_and_end() { start; ende; }
-start_and_minimise() { start; xdotool windowminimize --sync "$wid"; xdotool windowactivate --sync "$wid" 2>/dev/null; }
+start_and_minimise() {
+    start
+    timeout "$WINDOW_WAIT" xdotool windowminimize --sync "$wid"
+    timeout "$WINDOW_WAIT" xdotool windowactivate --sync "$wid" 2>>"$work/wm-$scenario.log"
+}
 
 # One move, so that the lens changes once, during the run or after it.
 start_and_drag() {  # thumb x, to x
@@ -189,8 +193,8 @@ start_and_drag() {  # thumb x, to x
 # Through the window manager; --sync waits until the window is unmapped and
 # mapped again.
 minimise_and_restore() {
-    xdotool windowminimize --sync "$wid" || fail "could not minimise"
-    xdotool windowactivate --sync "$wid" 2>>"$work/wm-$scenario.log" || fail "could not restore"
+    timeout "$WINDOW_WAIT" xdotool windowminimize --sync "$wid" || fail "could not minimise"
+    timeout "$WINDOW_WAIT" xdotool windowactivate --sync "$wid" 2>>"$work/wm-$scenario.log" || fail "could not restore"
 }
 
 # ------------------------------------------------------------------ checks
@@ -423,6 +427,11 @@ scenario_scaled() {
     [ "$(window_size)" = "894x896" ] || fail "the window is $(window_size)"
     program_from_info1
     expect_look reference -70 -20
+    # Just right of and below the display lies the panel again.
+    local panel
+    panel=$(looks pixel 20 224)
+    [ "$(looks pixel 724 224)" = "$panel" ] && [ "$(looks pixel 374 424)" = "$panel" ] ||
+        fail "the display reaches beyond 700 x 400"
     start
     expect_look lensed -70 -20 silver
 
