@@ -47,7 +47,7 @@ void TraceLensedPicture(benchmark::State &bench)
 {
     LensState &state = ResetState();
     // The map is built once per table; this measures every run after the first.
-    RayMap::For(state.DeflectionTable);
+    RayMapFor(state);
     for (auto _ : bench) {
         lens::TraceLensedPicture(state);
         benchmark::ClobberMemory();
@@ -55,12 +55,11 @@ void TraceLensedPicture(benchmark::State &bench)
 }
 BENCHMARK(TraceLensedPicture)->Unit(benchmark::kMicrosecond);
 
-// As the window runs it: the callback pumps events, which may touch any
-// part of the source picture, so more of the rows is sampled.
+// As the window runs it, with a callback after every row (here an empty one).
 void TraceLensedPictureWithCallback(benchmark::State &bench)
 {
     LensState &state = ResetState();
-    RayMap::For(state.DeflectionTable);
+    RayMapFor(state);
     int rows = 0;
     const RowDone rowDone = [&rows](int) {
         ++rows;

@@ -121,7 +121,7 @@ void TestTraceIdentity::raysFollowTheFormulas()
     LensState state;
     Prepare(state, Source::Black, table, 0, 0);
     const DeflectionTableType &t = state.DeflectionTable;
-    const auto map = RayMap::For(t);
+    const auto map = std::make_shared<const RayMap>(t);
     QVERIFY(map->usable());
     QVERIFY(map->table() == t);
 
@@ -211,7 +211,7 @@ void TestTraceIdentity::throwsWhereReferenceThrows()
         Prepare(*state, Source::Noise, Table::Model, 0, 0);
         state->DeflectionTable[5] = std::numeric_limits<std::int32_t>::min();
     }
-    QVERIFY(!RayMap::For(actual.DeflectionTable)->usable());
+    QVERIFY(!RayMap(actual.DeflectionTable).usable());
     QVERIFY_THROWS_EXCEPTION(std::range_error, TraceReference(expected));
     QVERIFY_THROWS_EXCEPTION(std::range_error, TraceLensedPicture(actual));
     QVERIFY2(actual.WorkBitmap == expected.WorkBitmap, qPrintable(FirstDifference(expected.WorkBitmap, actual.WorkBitmap)));
@@ -262,10 +262,11 @@ void RunWithEvent(CallbackRun &run, Trace trace, Source source, Event event, int
             state.DeflectionTable = WildTable();
             return false;
         case Event::LightSourcePixels:
+            // Whoever changes the source asks for the rows to start over.
             for (int y = 100; y < 110; ++y)
                 for (int x = 500; x < 510; ++x)
                     state.SourcePicture.setPixel(x, y, 0xABCDEF);
-            return false;
+            return true;
         }
         return false;
     });
@@ -286,7 +287,7 @@ void TestTraceIdentity::callbackSemanticsMatchReference_data()
     QTest::addRow("nested run") << Source::Star << Event::NestedRun << -10;
     QTest::addRow("new table") << Source::Star << Event::NewTable << -100;
     // Black around the star when the run starts, but not for long.
-    QTest::addRow("source pixels lit") << Source::Star << Event::LightSourcePixels << -200;
+    QTest::addRow("source pixels lit, start over") << Source::Star << Event::LightSourcePixels << -200;
 }
 
 void TestTraceIdentity::callbackSemanticsMatchReference()

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <stdexcept>
 
 namespace lens {
@@ -77,16 +76,11 @@ RayMap::RayMap(const DeflectionTableType &table) : table_(table)
     }
 }
 
-std::shared_ptr<const RayMap> RayMap::For(const DeflectionTableType &table)
+std::shared_ptr<const RayMap> RayMapFor(LensState &state)
 {
-    // A run holds its own reference, so a nested run that replaces the
-    // cached map cannot pull it away from under the outer one.
-    static std::mutex mutex;
-    static std::shared_ptr<const RayMap> cached;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!cached || cached->table() != table)
-        cached = std::make_shared<const RayMap>(table);
-    return cached;
+    if (!state.RayMapCache || state.RayMapCache->table() != state.DeflectionTable)
+        state.RayMapCache = std::make_shared<const RayMap>(state.DeflectionTable);
+    return state.RayMapCache;
 }
 
 } // namespace lens

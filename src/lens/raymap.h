@@ -37,10 +37,6 @@ public:
 
     explicit RayMap(const DeflectionTableType &table);
 
-    // The map for the table, shared and rebuilt only when the table's
-    // content differs from the last one asked for.
-    static std::shared_ptr<const RayMap> For(const DeflectionTableType &table);
-
     const DeflectionTableType &table() const { return table_; }
     // False if some pixel's offset overflows the rounding, which makes the
     // straightforward trace throw midway; the map holds no rays then.
@@ -60,6 +56,12 @@ private:
     std::vector<std::int32_t> sy_;
     std::vector<Extents> extents_;
 };
+
+// The map for the state's table, rebuilt only when the table's content
+// differs from the one the cached map was built for. A run holds its own
+// reference, so a nested run that replaces the cache cannot pull the map
+// away from under the outer one.
+std::shared_ptr<const RayMap> RayMapFor(LensState &state);
 
 // The ray through pixel (i, j), straight from the angle and the table, as
 // the straightforward trace works it out for every pixel. Throws

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace lens {
 
@@ -14,6 +15,8 @@ constexpr std::int32_t NoRay = -1000;
 constexpr int StarX = 350;
 constexpr int StarY = 200;
 using DeflectionTableType = std::array<std::int32_t, TableSize>;
+
+class RayMap;
 
 // The state the model, the run, the overlays and the measure share. The
 // window owns one and hands it to each of them; everything starts zeroed.
@@ -39,6 +42,9 @@ struct LensState {
 
     Picture SourcePicture;
     Picture WorkBitmap;
+
+    // The fast trace's ray map, kept while the table stays the same.
+    std::shared_ptr<const RayMap> RayMapCache;
 };
 
 } // namespace lens

@@ -32,8 +32,6 @@ struct Box {
     int x0, x1, y0, y1;
 };
 
-constexpr Box WholePicture{0, Picture::Width - 1, 0, Picture::Height - 1};
-
 // Around the source's non-black pixels. A ray landing outside reads black,
 // or off the picture the invalid colour, and both are written as black.
 LENS_VECTOR_CLONES Box LitBox(const Picture &picture)
@@ -198,23 +196,24 @@ LENS_VECTOR_CLONES void TraceMappedRow(const RayMap &map, LensState &s, int i, c
 
 void TraceLensedPicture(LensState &s, const RowDone &rowDone)
 {
-    std::shared_ptr<const RayMap> map = RayMap::For(s.DeflectionTable);
-    // The events the callback pumps may touch the source picture, so with a
-    // callback no part of it is taken to stay black.
-    const Box lit = rowDone ? WholePicture : LitBox(s.SourcePicture);
+    std::shared_ptr<const RayMap> map = RayMapFor(s);
+    // The source picture is only ever read; a callback that changes it asks
+    // for the rows to start over, which finds its lit box again.
+    Box lit = LitBox(s.SourcePicture);
     for (int i = FirstRow; i <= LastRow; ++i) {
         if (map->usable())
             TraceMappedRow(*map, s, i, lit);
         else
             TraceRow(s, i);
-        if (rowDone) {
-            if (rowDone(i)) {
-                s.WorkBitmap = s.SourcePicture;
-                i = FirstRow - 1;
-            }
-            if (map->table() != s.DeflectionTable)
-                map = RayMap::For(s.DeflectionTable);
+        if (!rowDone)
+            continue;
+        if (rowDone(i)) {
+            s.WorkBitmap = s.SourcePicture;
+            lit = LitBox(s.SourcePicture);
+            i = FirstRow - 1;
         }
+        if (map->table() != s.DeflectionTable)
+            map = RayMapFor(s);
     }
 }
 

@@ -14,7 +14,7 @@ constexpr int LastColumn = 540;
 
 // Called after each traced row with its offset i. The window pumps events
 // here. Returning true starts the rows over from a fresh copy of the source
-// picture, for when the lens has moved meanwhile.
+// picture, for when the lens has moved meanwhile (or the source changed).
 using RowDone = std::function<bool(int row)>;
 
 // Inverse ray tracing: every pixel of the image plane around the lens takes
