@@ -3,6 +3,10 @@
 #include "canvas.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
+
+#include <vector>
 
 class QRect;
 
@@ -23,6 +27,9 @@ public:
 
     // Premultiplied ARGB; opaque wherever something was drawn.
     const QImage &image() const { return image_; }
+    // Nothing drawn since the last refresh; a picture covers all of it.
+    bool blank() const { return blank_; }
+    bool opaque() const { return opaque_; }
 
 protected:
     // For a canvas on screen: drawing may be suppressed, and every change
@@ -32,8 +39,14 @@ protected:
 
 private:
     void dotOutline(const QRect &box);
+    void setPixel(int x, int y, QRgb colour);
 
     QImage image_;
+    bool blank_ = true;
+    bool opaque_ = false;
+    // The dots of the last dotted ellipse's outline, relative to its box.
+    QSize dotsSize_;
+    std::vector<QPoint> dots_;
 };
 
 } // namespace lens

@@ -20,6 +20,9 @@ void PictureBox::paintEvent(QPaintEvent *)
 ShapeWidget::ShapeWidget(QWidget *parent, Figure figure, QColor brush, QColor pen)
     : QWidget(parent), figure_(figure), brush_(brush), pen_(pen)
 {
+    // A rectangle covers its whole box, so nothing beneath needs painting
+    // when it changes, as the progress bar does every few rows.
+    setAttribute(Qt::WA_OpaquePaintEvent, figure == Figure::Rectangle);
 }
 
 // The figure covers the widget's box exactly, frame included: a rectangle

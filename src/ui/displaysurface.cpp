@@ -3,26 +3,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-#include <cstring>
-#include <cstdlib>
-
-namespace {
-
-QColor toQColor(lens::Colour c)
-{
-    return QColor::fromRgb(QRgb(0xFF000000u | c));
-}
-
-} // namespace
-
-DisplaySurface::DisplaySurface(QWidget *parent)
-    : QWidget(parent), layer_(lens::Picture::Width, lens::Picture::Height, QImage::Format_ARGB32_Premultiplied)
+DisplaySurface::DisplaySurface(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    layer_.fill(Qt::transparent);
 }
 
 bool DisplaySurface::drawable() const
@@ -32,103 +15,23 @@ bool DisplaySurface::drawable() const
 
 void DisplaySurface::refresh()
 {
-    layer_.fill(Qt::transparent);
+    ImageCanvas::refresh();
     brush = lens::Brush{RepaintBrushColour, lens::BrushStyle::Solid};
-    update();
 }
 
-// Box [l, r) x [t, b): Qt's outline of QRect(l, t, w - 1, h - 1) at pen
-// width 1 without antialiasing covers exactly that.
-void DisplaySurface::ellipse(int x1, int y1, int x2, int y2)
+// Once a picture covers the layer, Qt need not paint what lies beneath.
+void DisplaySurface::changed()
 {
-    if (!drawable())
-        return;
-    const int l = std::min(x1, x2), r = std::max(x1, x2);
-    const int t = std::min(y1, y2), b = std::max(y1, y2);
-    if (r - l < 1 || b - t < 1)
-        return;
-    const QRect box(l, t, r - l - 1, b - t - 1);
-    QPainter painter(&layer_);
-    painter.setBrush(brush.style == lens::BrushStyle::Clear ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush.colour)));
-    if (pen.style == lens::PenStyle::Solid) {
-        painter.setPen(QPen(toQColor(pen.colour), pen.width));
-        painter.drawEllipse(box);
-    } else {
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(box);
-        dotOutline(box);
-    }
-    update();
-}
-
-// Qt's own dotted ellipse follows a slightly smaller path that misses the
-// box's last column and row; every third pixel of the exact solid outline,
-// taken in order around the centre, keeps the box and leaves the gaps alone.
-void DisplaySurface::dotOutline(const QRect &box)
-{
-    QImage mask(box.size() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    QPainter painter(&mask);
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawEllipse(QRect(QPoint(0, 0), box.size()));
-    painter.end();
-
-    const QPointF centre(box.width() / 2.0, box.height() / 2.0);
-    std::vector<std::pair<double, QPoint>> outline;
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            if (qAlpha(mask.pixel(x, y)))
-                outline.emplace_back(std::atan2(y - centre.y(), x - centre.x()), QPoint(x, y));
-    std::sort(outline.begin(), outline.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-
-    const QRgb colour = toQColor(pen.colour).rgba();
-    for (std::size_t k = 0; k < outline.size(); k += 3) {
-        const QPoint p = outline[k].second + box.topLeft();
-        if (layer_.rect().contains(p))
-            layer_.setPixel(p, colour);
-    }
-}
-
-// Bresenham from A up to, not including, B; a dotted pen sets one pixel of
-// every three and leaves the gaps alone.
-void DisplaySurface::line(int x1, int y1, int x2, int y2)
-{
-    if (!drawable())
-        return;
-    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    const QRgb colour = toQColor(pen.colour).rgba();
-    int err = dx + dy;
-    for (int x = x1, y = y1, n = 0; x != x2 || y != y2; ++n) {
-        const bool ink = pen.style == lens::PenStyle::Solid || n % 3 == 0;
-        if (ink && layer_.rect().contains(x, y))
-            layer_.setPixel(x, y, colour);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-    update();
-}
-
-void DisplaySurface::drawPicture(const lens::Picture &picture)
-{
-    if (!drawable())
-        return;
-    // Picture words are opaque 0xFFRRGGBB, valid premultiplied pixels as they are.
-    for (int y = 0; y < lens::Picture::Height; ++y)
-        std::memcpy(layer_.scanLine(y), picture.bits() + y * lens::Picture::Width, lens::Picture::bytesPerLine());
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque());
     update();
 }
 
 void DisplaySurface::paintEvent(QPaintEvent *event)
 {
+    if (blank())
+        return;
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(event->rect(), layer_, event->rect());
+    if (opaque())
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(event->rect(), image(), event->rect());
 }

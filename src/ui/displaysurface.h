@@ -1,8 +1,7 @@
 #pragma once
 
-#include "lens/canvas.h"
+#include "lens/imagecanvas.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +10,7 @@
 // retained by the window: it lives in a transparent layer until the next
 // wipe (refresh), after which the pictures beneath show again. The layer
 // lies above the lens marker, so drawing covers the marker until then.
-class DisplaySurface : public QWidget, public lens::Canvas {
+class DisplaySurface : public QWidget, public lens::ImageCanvas {
     Q_OBJECT
 public:
     // The colour stored for the panel beneath; every repaint leaves the
@@ -24,19 +23,13 @@ public:
     void setHiddenTest(std::function<bool()> hidden) { hidden_ = std::move(hidden); }
 
     void refresh() override;
-    void ellipse(int x1, int y1, int x2, int y2) override;
-    void line(int x1, int y1, int x2, int y2) override;
-    void drawPicture(const lens::Picture &picture) override;
-
-    const QImage &layer() const { return layer_; }
+    const QImage &layer() const { return image(); }
 
 protected:
+    bool drawable() const override;
+    void changed() override;
     void paintEvent(QPaintEvent *) override;
 
 private:
-    bool drawable() const;
-    void dotOutline(const QRect &box);
-
-    QImage layer_;
     std::function<bool()> hidden_;
 };

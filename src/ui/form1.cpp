@@ -279,9 +279,12 @@ void TForm1::PlaceMarker()
     Shape1->move(MarkerCentreX + state.LensOffsetX - MarkerRadius, MarkerCentreY + state.LensOffsetY - MarkerRadius);
 }
 
+// The width changes every five or six rows; resizing to the same width
+// would still cost the window a layout pass.
 void TForm1::SetProgress(int width)
 {
-    Shape3->resize(width, ProgressHeight);
+    if (Shape3->width() != width)
+        Shape3->resize(width, ProgressHeight);
 }
 
 void TForm1::MeasureBrightness()
