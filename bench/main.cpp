@@ -5,6 +5,7 @@
 // Benchmarks registered in any source of this executable show up in the
 // summary too, as multiples of the floor.
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,6 +90,21 @@ private:
     std::map<std::string, double> reportedMedians_;
 };
 
+// A whole "Start" may cost what three traces and one full repaint of the
+// window cost; the rest is pumps, progress bar and overlays.
+void PrintStartGoal(std::FILE *out, const std::map<std::string, double> &medians)
+{
+    const auto start = medians.find("StartClick");
+    const auto trace = medians.find("TraceLensedPicture");
+    const auto repaint = medians.find("WindowRepaint");
+    if (start == medians.end() || trace == medians.end() || repaint == medians.end())
+        return;
+    const double allowance = 3 * trace->second + repaint->second;
+    std::fprintf(out, "  %-22s %8.2f   goal <= 1 (3 x shipped trace + one window repaint = %.1f us): %s\n",
+                 "Start / allowance", start->second / allowance, allowance * 1e6,
+                 start->second <= allowance ? "met" : "MISSED");
+}
+
 void PrintSummary(std::FILE *out, const std::map<std::string, double> &medians)
 {
     if (medians.empty())
@@ -116,6 +132,7 @@ void PrintSummary(std::FILE *out, const std::map<std::string, double> &medians)
         std::fprintf(out, "  %-22s %8.2f   goal %s %g: %s\n", goal.label, ratio, goal.atLeast ? ">=" : "<=", goal.bound,
                     met ? "met" : "MISSED");
     }
+    PrintStartGoal(out, medians);
 }
 
 } // namespace
@@ -133,9 +150,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The window benchmarks need an application, with or without a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::fflush(stdout);
     PrintSummary(reporter.summaryStream(), reporter.medians());
     return 0;

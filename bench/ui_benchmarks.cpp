@@ -1,0 +1,51 @@
+// One whole "Start" of the window under the offscreen platform, from the
+// click to the reading, and one full repaint of the window to set it against.
+
+#include "ui/form1.h"
+#include "ui/stylemanager.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+
+
+namespace {
+
+// The window as a user sees it after "zum Programm", built on first use;
+// it goes when the benchmark program closes all windows.
+TForm1 &ShownWindow()
+{
+    static TForm1 *form = [] {
+        StyleManager::trySetStyle(QStringLiteral("Aqua Light Slate"));
+        auto *created = new TForm1;
+        created->setAttribute(Qt::WA_DeleteOnClose);
+        created->show();
+        created->Button7->click();
+        QCoreApplication::processEvents();
+        return created;
+    }();
+    return *form;
+}
+
+// Includes the repaint that shows the result, as a user waits for it.
+void StartClick(benchmark::State &state)
+{
+    TForm1 &form = ShownWindow();
+    for (auto _ : state) {
+        form.Button1->click();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.Edit3->text());
+    }
+}
+BENCHMARK(StartClick)->Unit(benchmark::kMicrosecond);
+
+void WindowRepaint(benchmark::State &state)
+{
+    TForm1 &form = ShownWindow();
+    for (auto _ : state)
+        form.repaint();
+}
+BENCHMARK(WindowRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
