@@ -5,6 +5,8 @@
 // Benchmarks registered in any source of this executable show up in the
 // summary too, as multiples of the floor.
 
+#include "ui/startup.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -153,7 +155,7 @@ int main(int argc, char **argv)
     // The window benchmarks need an application, with or without a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    PrepareQtEnvironment();
     QApplication app(argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,6 +5,7 @@
 #include "ui/stylemanager.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -40,11 +41,17 @@ void StartClick(benchmark::State &state)
 }
 BENCHMARK(StartClick)->Unit(benchmark::kMicrosecond);
 
+// Every widget of the window painted into an image the size of the window,
+// as the backing store is: QWidget::repaint() paints nothing here, since
+// the opaque background shape covers the whole window.
 void WindowRepaint(benchmark::State &state)
 {
     TForm1 &form = ShownWindow();
-    for (auto _ : state)
-        form.repaint();
+    QImage target(form.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        form.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
 }
 BENCHMARK(WindowRepaint)->Unit(benchmark::kMicrosecond);
 

@@ -1,4 +1,5 @@
 #include "ui/form1.h"
+#include "ui/startup.h"
 #include "ui/stylemanager.h"
 
 #include <QApplication>
@@ -26,21 +27,11 @@ public:
     }
 };
 
-// Every position and size in the window is in device pixels.
-void TurnOffScaling()
-{
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
-    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    TurnOffScaling();
+    PrepareQtEnvironment();
     Application app(argc, argv);
     // For checking the look without the style: LENSSIM_STYLE names another.
     const QString style = qEnvironmentVariableIsSet("LENSSIM_STYLE") ? qEnvironmentVariable("LENSSIM_STYLE")
