@@ -128,7 +128,6 @@ void TestForm::controls()
         QCOMPARE(label->text(), caption);
     if (qobject_cast<QPushButton *>(widget) || qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget))
         QCOMPARE(widget->font().bold(), bold);
-
 }
 
 // Siblings stack in creation order; only the drawing layer is raised,
