@@ -1,9 +1,9 @@
 #include "lens/brightness.h"
 #include "lens/canvas.h"
 #include "lens/model.h"
-#include "lens/pictures.h"
 #include "lens/raymap.h"
 #include "lens/trace.h"
+#include "lensqt/resourcepictures.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -12,20 +12,12 @@ using namespace lens;
 
 namespace {
 
-class NoDisplay : public Canvas {
-public:
-    void refresh() override {}
-    void ellipse(int, int, int, int) override {}
-    void line(int, int, int, int) override {}
-    void drawPicture(const Picture &) override {}
-};
-
 // As "Start" finds it: the model reset and the lens on the star.
 LensState &ResetState()
 {
     static LensState state = [] {
         LensState s;
-        s.SourcePicture = LoadPicture(SourcePicturePath);
+        s.SourcePicture = lensqt::LoadPicture(lensqt::SourcePicturePath);
         NoDisplay display;
         ResetModel(s, display);
         return s;

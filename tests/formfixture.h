@@ -1,11 +1,13 @@
 #pragma once
 
 #include "lens/brightness.h"
+#include "lens/format.h"
 #include "lens/model.h"
-#include "lens/pictures.h"
+#include "lens/run.h"
 #include "lens/trace.h"
+#include "lensqt/resourcepictures.h"
 #include "ui/controls.h"
-#include "ui/displaysurface.h"
+#include "lensqt/displaysurface.h"
 #include "ui/form1.h"
 #include "ui/stylemanager.h"
 
@@ -62,18 +64,10 @@ inline void AtPump(int n, std::function<void()> action)
 // A single complete trace at the given scroll positions, straight from the core.
 inline lens::Picture SingleTrace(int scrollX, int scrollY)
 {
-    struct NoDisplay : lens::Canvas {
-        void refresh() override {}
-        void ellipse(int, int, int, int) override {}
-        void line(int, int, int, int) override {}
-        void drawPicture(const lens::Picture &) override {}
-    } display;
     lens::LensState state;
-    state.SourcePicture = lens::LoadPicture(lens::SourcePicturePath);
-    lens::ResetModel(state, display);
-    state.LensOffsetX = lens::PositionToOffset(scrollX);
-    state.LensOffsetY = lens::PositionToOffset(scrollY);
-    lens::TraceLensedPicture(state);
+    state.SourcePicture = lensqt::LoadPicture(lensqt::SourcePicturePath);
+    lens::NoDisplay display;
+    lens::LensedPictureRun(state, display, lens::ScrollPositions{scrollX, scrollY});
     return state.WorkBitmap;
 }
 

@@ -38,7 +38,7 @@ int EnvironmentNumber(const char *name, int fallback)
 
 QString Reading(double value)
 {
-    return QString::fromStdString(FormatFixed2(value, QLocale().decimalPoint().toStdString()));
+    return QString::fromStdString(FormatFixed(value, 2, QLocale().decimalPoint().toStdString()));
 }
 
 QString Describe(const QPoint &p)

@@ -270,7 +270,7 @@ void TestForm::scrollKeys()
     QFETCH(int, expected);
     QTest::keyClick(f.form->windowHandle(), Qt::Key(key));
     QCOMPARE(f.form->ScrollBar2->value(), expected);
-    QCOMPARE(f.form->Edit2->text(), QString::fromStdString(FormatFixed2(-expected / 100.0, ",")));
+    QCOMPARE(f.form->Edit2->text(), QString::fromStdString(FormatFixed(-expected / 100.0, 2, ",")));
     QCOMPARE(f.form->Shape3->width(), 2);
 }
 
@@ -400,7 +400,7 @@ void TestForm::eventsDuringRun()
     const Picture expected = SingleTrace(finalX, -20);
     QVERIFY(form.lensState().WorkBitmap == expected);
     QCOMPARE(form.Edit3->text(),
-             QString::fromStdString(FormatFixed2(MeasureBrightness(expected), ",")));
+             QString::fromStdString(FormatFixed(MeasureBrightness(expected), 2, ",")));
     QCOMPARE(form.lensState().LensOffsetX, PositionToOffset(finalX));
     QCOMPARE(GrabDisplay(form).pixel(10, 10), Rgb(expected.pixel(10, 10)));
 }

@@ -140,7 +140,7 @@ void TestRender::exactMethodsAgree()
 void TestRender::exactLimits()
 {
     const double rho = StarRadius();
-    QVERIFY(std::abs(EinsteinRadius() - EinsteinRadiusPixels) < 1e-4);
+    QVERIFY(std::abs(render::EinsteinRadius() - EinsteinRadiusPixels) < 1e-4);
     QVERIFY(std::abs(rho - 0.18853) < 1e-5);
     QVERIFY(std::abs(FiniteSourceAmplification(0, rho) - std::sqrt(1 + 4 / (rho * rho))) < 1e-12);
     QVERIFY(std::abs(FiniteSourceAmplification(0, rho) - 10.655) < 1e-3);
@@ -150,7 +150,7 @@ void TestRender::exactLimits()
         QVERIFY(std::abs(FiniteSourceAmplification(u, rho) / PointSourceAmplification(u) - 1) < 2e-7);
     QCOMPARE(PointSourceAmplification(0), std::numeric_limits<double>::infinity());
     QVERIFY(std::abs(PointSourceAmplification(1) - 3 / std::sqrt(5.0)) < 1e-15);
-    QCOMPARE(LensStarDistance(-66, -19), std::hypot(66.0, 19.0) / EinsteinRadius());
+    QCOMPARE(LensStarDistance(-66, -19), std::hypot(66.0, 19.0) / render::EinsteinRadius());
 }
 
 void TestRender::dataLineMatchesWindow_data()
@@ -190,7 +190,7 @@ void TestRender::dataLineMatchesWindow()
     QCOMPARE(f[3].toInt(), state.LensOffsetY);
     QCOMPARE(f[4].toInt(), windowLit);
     QCOMPARE(f[5], QString::number(double(windowLit) / BrightnessNorm, 'f', 6));
-    QCOMPARE(form->Edit3->text(), QString::fromStdString(FormatFixed2(double(f[4].toInt()) / BrightnessNorm,
+    QCOMPARE(form->Edit3->text(), QString::fromStdString(FormatFixed(double(f[4].toInt()) / BrightnessNorm, 2,
                                                                       QLocale().decimalPoint().toStdString())));
 
     const double u = LensStarDistance(state.LensOffsetX, state.LensOffsetY);

@@ -1,4 +1,5 @@
 #include "lens/brightness.h"
+#include "lens/pictures.h"
 #include "testcanvas.h"
 
 #include <QtTest>
@@ -21,6 +22,7 @@ private slots:
     void startingOverGivesOnePosition();
     void sourcePicture();
     void referencePicture();
+    void resourcesAreTheCorePictures();
 
 private:
     LensState state;
@@ -80,7 +82,7 @@ void TestTrace::readings()
     QFETCH(QString, reading);
     TraceAt(state, scrollX, scrollY);
     QCOMPARE(CountLitPixels(state.WorkBitmap), lit);
-    QCOMPARE(QString::fromStdString(FormatFixed2(MeasureBrightness(state.WorkBitmap), ".")), reading);
+    QCOMPARE(QString::fromStdString(FormatFixed(MeasureBrightness(state.WorkBitmap), 2)), reading);
 }
 
 void TestTrace::measureIgnoresNothingOutside()
@@ -112,7 +114,7 @@ void TestTrace::formatsFixedTwoDecimals()
     QFETCH(double, value);
     QFETCH(QString, separator);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(FormatFixed2(value, separator.toStdString())), text);
+    QCOMPARE(QString::fromStdString(FormatFixed(value, 2, separator.toStdString())), text);
 }
 
 void TestTrace::moveBetweenRowsTakesEffectForRemainingRows()
@@ -197,9 +199,16 @@ void TestTrace::sourcePicture()
     QCOMPARE(previous, 118);
 }
 
+// The pictures carried in the resources are the ones the core makes.
+void TestTrace::resourcesAreTheCorePictures()
+{
+    QVERIFY(lensqt::LoadPicture(lensqt::SourcePicturePath) == MakeSourcePicture());
+    QVERIFY(lensqt::LoadPicture(lensqt::ReferencePicturePath) == MakeReferencePicture());
+}
+
 void TestTrace::referencePicture()
 {
-    const Picture reference = LoadPicture(ReferencePicturePath);
+    const Picture reference = lensqt::LoadPicture(lensqt::ReferencePicturePath);
     const Picture &source = state.SourcePicture;
     for (int y = 0; y < Picture::Height; ++y) {
         for (int x = 0; x < Picture::Width; ++x) {

@@ -4,6 +4,10 @@
 // Regenerate with:
 //   QT_QPA_PLATFORM=offscreen build/tools/make_pictures resources
 
+#include "lens/constants.h"
+#include "lens/pictures.h"
+#include "lensqt/imageview.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -23,64 +27,35 @@
 
 namespace {
 
-constexpr int kWidth = 700;
-constexpr int kHeight = 400;
-constexpr int kCentreX = 350;
-constexpr int kCentreY = 200;
-constexpr int kStarRadiusSq = 320;
-const QColor kAxisGray(127, 127, 127);
+constexpr int kWidth = lens::PictureWidth;
+constexpr int kHeight = lens::PictureHeight;
+constexpr int kCentreX = lens::StarX;
+constexpr int kCentreY = lens::StarY;
+const QColor kAxisGray = QColor::fromRgb(0xFF000000u | lens::ReferenceAxisColour);
 
-// Einstein radius used for the drawing on the second information page.
-constexpr double kEinsteinPx = 95.0;
-constexpr double kPi = 3.14159265358979323846;
+// The Einstein ring as the program draws it, on the second information page.
+const double kEinsteinPx = std::round(lens::EinsteinRadius);
+constexpr double kPi = lens::Pi;
 
-bool isStarPixel(int x, int y)
-{
-    const int dx = x - kCentreX;
-    const int dy = y - kCentreY;
-    return dx * dx + dy * dy <= kStarRadiusSq;
-}
-
-// The star is written pixel by pixel rather than painted, so that its pixel
-// set and shading are exact: the simulation measures brightness from them.
+// The star as the core makes it, pixel for pixel.
 void drawStar(QImage &img)
 {
-    const double rMax = std::sqrt(double(kStarRadiusSq));
-    for (int y = 0; y < img.height(); ++y) {
-        for (int x = 0; x < img.width(); ++x) {
-            if (!isStarPixel(x, y))
-                continue;
-            const double d = std::hypot(double(x - kCentreX), double(y - kCentreY));
-            const int v = int(std::lround(255.0 - 137.0 * d / rMax));
-            img.setPixel(x, y, qRgb(v, v, 0));
-        }
-    }
+    const lens::Picture source = lens::MakeSourcePicture();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (lens::IsStarPixel(x, y))
+                img.setPixel(x, y, 0xFF000000u | source.pixel(x, y));
+}
+
+QImage fromPicture(const lens::Picture &picture)
+{
+    return lensqt::ImageView(picture).copy();
 }
 
 QImage blankPicture(int w, int h, const QColor &fill)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(fill);
-    return img;
-}
-
-QImage makeSource()
-{
-    QImage img = blankPicture(kWidth, kHeight, Qt::black);
-    drawStar(img);
-    return img;
-}
-
-QImage makeReference()
-{
-    QImage img = makeSource();
-    const QRgb gray = kAxisGray.rgb();
-    for (int y = 0; y < kHeight; ++y)
-        if (!isStarPixel(kCentreX, y))
-            img.setPixel(kCentreX, y, gray);
-    for (int x = 0; x < kWidth; ++x)
-        if (!isStarPixel(x, kCentreY))
-            img.setPixel(x, kCentreY, gray);
     return img;
 }
 
@@ -445,8 +420,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    bool ok = save(makeSource(), dir, QStringLiteral("source.png"));
-    ok = save(makeReference(), dir, QStringLiteral("reference.png")) && ok;
+    bool ok = save(fromPicture(lens::MakeSourcePicture()), dir, QStringLiteral("source.png"));
+    ok = save(fromPicture(lens::MakeReferencePicture()), dir, QStringLiteral("reference.png")) && ok;
     ok = save(makeInfo1(), dir, QStringLiteral("info1.png")) && ok;
     ok = save(makeInfo2(), dir, QStringLiteral("info2.png")) && ok;
     return ok ? 0 : 1;

@@ -38,4 +38,13 @@ public:
     Brush brush;
 };
 
+// A display where nothing shows: for runs without a window.
+class NoDisplay : public Canvas {
+public:
+    void refresh() override {}
+    void ellipse(int, int, int, int) override {}
+    void line(int, int, int, int) override {}
+    void drawPicture(const Picture &) override {}
+};
+
 } // namespace lens

@@ -24,10 +24,16 @@ std::int32_t PositionToOffset(int position)
 // the lens plane at xi, is bent towards the axis by alpha = 4GM/(c^2 xi) and
 // travels on to the source plane. At small radii alpha exceeds a full turn;
 // the tangent then gives wild values, which the table keeps as they are.
+void PlaceLens(LensState &state, ScrollPositions at)
+{
+    state.LensOffsetX = PositionToOffset(at.x);
+    state.LensOffsetY = PositionToOffset(at.y);
+}
+
 void BuildDeflectionTable(LensState &s)
 {
     for (int r = 1; r <= TracedRadius; ++r) {
-        s.RayAngle = std::atan(r / 1000.0);
+        s.RayAngle = std::atan(r / RayAngleDivisor);
         s.ImpactParameter = std::tan(s.RayAngle) * s.LensDistance;
         s.DeflectionAngle = s.LensStrength / s.ImpactParameter;
         s.SourceRadius = s.ImpactParameter
@@ -42,9 +48,9 @@ void ResetModel(LensState &s, Canvas &display)
     s.WorkBitmap = s.SourcePicture;
     for (int r = 1; r < TableSize; ++r)
         s.DeflectionTable[r] = NoRay;
-    s.SourceDistance = 1000;
-    s.LensDistance = 500;
-    s.LensStrength = 9;
+    s.SourceDistance = ModelSourceDistance;
+    s.LensDistance = ModelLensDistance;
+    s.LensStrength = ModelLensStrength;
     s.LensOffsetX = 0;
     s.LensOffsetY = 0;
     BuildDeflectionTable(s);

@@ -22,10 +22,9 @@ void DrawEinsteinRing(const LensState &s, Canvas &canvas)
                    StarX + s.LensOffsetX + R, StarY + s.LensOffsetY + R);
 }
 
-void DrawLensMarker(LensState &s, Canvas &canvas, int scrollX, int scrollY)
+void DrawLensMarker(LensState &s, Canvas &canvas, ScrollPositions now)
 {
-    s.LensOffsetX = PositionToOffset(scrollX);
-    s.LensOffsetY = PositionToOffset(scrollY);
+    PlaceLens(s, now);
     canvas.pen = Pen{Silver, PenStyle::Solid, 1};
     canvas.brush = Brush{Gray, BrushStyle::Solid};
     canvas.ellipse(StarX - 5 + s.LensOffsetX, StarY + 6 + s.LensOffsetY,

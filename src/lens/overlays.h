@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "model.h"
 #include "state.h"
 
 namespace lens {
@@ -15,7 +16,7 @@ void DrawEinsteinRing(const LensState &state, Canvas &canvas);
 
 // An 11-pixel gray disc with a silver outline at the lens position that the
 // scroll bars hold now.
-void DrawLensMarker(LensState &state, Canvas &canvas, int scrollX, int scrollY);
+void DrawLensMarker(LensState &state, Canvas &canvas, ScrollPositions now);
 
 // Gray axes through the star, whatever the lens position.
 void DrawAxes(Canvas &canvas);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "constants.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +20,8 @@ constexpr Colour InvalidColour = 0xFFFFFFFF;
 // can show the buffer without copying it.
 class Picture {
 public:
-    static constexpr int Width = 700;
-    static constexpr int Height = 400;
+    static constexpr int Width = PictureWidth;
+    static constexpr int Height = PictureHeight;
     static constexpr std::uint32_t OpaqueBits = 0xFF000000u;
 
     Picture() : words_(Width * Height, OpaqueBits) {}

@@ -1,20 +1,44 @@
 #include "pictures.h"
 
-#include <QImage>
-#include <cstring>
-#include <stdexcept>
-#include <string>
+#include <cmath>
 
 namespace lens {
 
-Picture LoadPicture(const char *resourcePath)
+bool IsStarPixel(int x, int y)
 {
-    const QImage image = QImage(QString::fromUtf8(resourcePath)).convertToFormat(QImage::Format_RGB32);
-    if (image.width() != Picture::Width || image.height() != Picture::Height)
-        throw std::runtime_error(std::string("picture missing or of the wrong size: ") + resourcePath);
+    const int dx = x - StarX, dy = y - StarY;
+    return dx * dx + dy * dy <= StarRadiusSquared;
+}
+
+// Written pixel by pixel, so that the lit pixel set is exact: the brightness
+// is measured from it.
+Picture MakeSourcePicture()
+{
+    constexpr int CentreLevel = 255, RimDrop = 137;
+    const double rim = std::sqrt(double(StarRadiusSquared));
     Picture picture;
+    for (int y = 0; y < Picture::Height; ++y) {
+        for (int x = 0; x < Picture::Width; ++x) {
+            if (!IsStarPixel(x, y))
+                continue;
+            const int dx = x - StarX, dy = y - StarY;
+            const double d = std::sqrt(double(dx * dx + dy * dy));
+            const auto level = Colour(std::lround(CentreLevel - RimDrop * d / rim));
+            picture.setPixel(x, y, level << 16 | level << 8);
+        }
+    }
+    return picture;
+}
+
+Picture MakeReferencePicture()
+{
+    Picture picture = MakeSourcePicture();
     for (int y = 0; y < Picture::Height; ++y)
-        std::memcpy(picture.bits() + y * Picture::Width, image.constScanLine(y), Picture::bytesPerLine());
+        if (!IsStarPixel(StarX, y))
+            picture.setPixel(StarX, y, ReferenceAxisColour);
+    for (int x = 0; x < Picture::Width; ++x)
+        if (!IsStarPixel(x, StarY))
+            picture.setPixel(x, StarY, ReferenceAxisColour);
     return picture;
 }
 

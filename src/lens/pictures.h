@@ -4,14 +4,17 @@
 
 namespace lens {
 
-// The pictures the program carries among its resources.
-constexpr const char *SourcePicturePath = ":/pictures/source.png";
-constexpr const char *ReferencePicturePath = ":/pictures/reference.png";
-constexpr const char *FirstInfoPicturePath = ":/pictures/info1.png";
-constexpr const char *SecondInfoPicturePath = ":/pictures/info2.png";
+// The axes of the reference picture, one pixel wide through the star.
+constexpr Colour ReferenceAxisColour = 0x7F7F7F;
 
-// Loads a 700 x 400 embedded picture; throws std::runtime_error if it is
-// missing or of another size.
-Picture LoadPicture(const char *resourcePath);
+bool IsStarPixel(int x, int y);
+
+// The undistorted star: black, with a yellow disc that dims from 255 at its
+// centre to 118 at its rim, red and green equal, blue 0.
+Picture MakeSourcePicture();
+
+// The source picture with the axes along the star's row and column, except
+// where the star covers them.
+Picture MakeReferencePicture();
 
 } // namespace lens

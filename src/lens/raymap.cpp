@@ -3,14 +3,34 @@
 #include "model.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace lens {
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+// The map's arrays are megabytes written once. Where the system has them,
+// huge pages make that a few page faults rather than a thousand, which on
+// a virtual machine cost more than filling the map.
+std::int32_t *AllocateOffsets(std::size_t count)
+{
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
+    const std::size_t bytes = (count * sizeof(std::int32_t) + HugePage - 1) / HugePage * HugePage;
+    void *memory = std::aligned_alloc(HugePage, bytes);
+    if (!memory)
+        throw std::bad_alloc();
+#if defined(__linux__)
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<std::int32_t *>(memory);
+}
 
 // Column 0 takes its angle as if it were column 1.
 double PolarAngle(int i, int j)
@@ -22,7 +42,63 @@ double PolarAngle(int i, int j)
     return std::atan(double(i) / j) + Pi;
 }
 
+// Nearest integer, ties to even, for |v| < 2^51: adding and taking away
+// 1.5 * 2^52 leaves exactly the rounded value, with no library call.
+double RoundNearest(double v)
+{
+    constexpr double Shift = 6755399441055744.0;
+    return (v + Shift) - Shift;
+}
+
+// Within reach of a rounding tie for a product with b, given how far the
+// two ways of working it out can differ [units of b].
+bool NearTie(double value, double reach)
+{
+    return std::abs(value - RoundNearest(value)) > 0.5 - reach;
+}
+
 } // namespace
+
+// TraceRay without trigonometry, a quarter of the rectangle at a time:
+// around the lens cos phi = j / rho and sin phi = i / rho, so mirroring a
+// pixel in either axis only turns signs; column 0 takes the angle
+// arctan(i), with cosine and sine 1 / sqrt(1 + i^2) and i / sqrt(1 + i^2).
+// Rounding ties to even is symmetric, so the mirrored pixels round alike.
+// Products next to a rounding tie, and an offset that might not fit, are
+// worked out TraceRay's way instead, so that the map stays identical to it
+// whatever the table holds.
+void RayMap::fill(const DeflectionTableType &table)
+{
+    // How far the two ways of working out a product may differ, for b = 1:
+    // a few units in the last place, with a wide margin.
+    constexpr double TieReach = 1e-12;
+    for (int i = 0; i <= LastRow; ++i) {
+        for (int j = 0; j <= LastColumn; ++j) {
+            const double rho = std::sqrt(double(i * i + j * j));
+            const std::int32_t b = table[std::size_t(RoundNearest(rho))];
+            const double perPixel = b / (j == 0 ? std::sqrt(1.0 + i * i) : rho);
+            const double x = perPixel * (j == 0 ? 1 : j), y = perPixel * i;
+            const double reach = TieReach * (1 + std::abs(double(b)));
+            const bool exact = b == NoRay
+                || (b != std::numeric_limits<std::int32_t>::min() && !NearTie(x, reach) && !NearTie(y, reach));
+            const auto sx = std::int32_t(RoundNearest(x)), sy = std::int32_t(RoundNearest(y));
+            for (const int mi : {i, -i}) {
+                for (const int mj : {j, -j}) {
+                    const std::size_t at = index(mi, mj);
+                    const Ray ray = !exact ? TraceRay(mi, mj, table)
+                        : b == NoRay       ? Ray{0, NoRayRow}
+                                           : Ray{mj < 0 ? -sx : sx, mi < 0 ? -sy : sy};
+                    sx_[at] = ray.sx;
+                    sy_[at] = ray.sy;
+                    if (j == 0)
+                        break;
+                }
+                if (i == 0)
+                    break;
+            }
+        }
+    }
+}
 
 RayMap::Ray TraceRay(int i, int j, const DeflectionTableType &table)
 {
@@ -38,19 +114,14 @@ RayMap::Ray TraceRay(int i, int j, const DeflectionTableType &table)
 
 RayMap::RayMap(const DeflectionTableType &table) : table_(table)
 {
+    // Written once each, so left uninitialised until then.
+    sx_.reset(AllocateOffsets(std::size_t(Rows) * Columns));
+    sy_.reset(AllocateOffsets(std::size_t(Rows) * Columns));
     try {
-        sx_.resize(std::size_t(Rows) * Columns);
-        sy_.resize(std::size_t(Rows) * Columns);
-        for (int i = FirstRow; i <= LastRow; ++i) {
-            for (int j = FirstColumn; j <= LastColumn; ++j) {
-                const Ray ray = TraceRay(i, j, table);
-                sx_[index(i, j)] = ray.sx;
-                sy_[index(i, j)] = ray.sy;
-            }
-        }
+        fill(table);
     } catch (const std::range_error &) {
-        sx_.clear();
-        sy_.clear();
+        sx_.reset();
+        sy_.reset();
         return;
     }
 
@@ -74,6 +145,11 @@ RayMap::RayMap(const DeflectionTableType &table) : table_(table)
             }
         }
     }
+}
+
+void RayMap::Free::operator()(std::int32_t *memory) const
+{
+    std::free(memory);
 }
 
 std::shared_ptr<const RayMap> RayMapFor(LensState &state)

@@ -40,20 +40,25 @@ public:
     const DeflectionTableType &table() const { return table_; }
     // False if some pixel's offset overflows the rounding, which makes the
     // straightforward trace throw midway; the map holds no rays then.
-    bool usable() const { return !sx_.empty(); }
+    bool usable() const { return sx_ != nullptr; }
 
     Ray at(int i, int j) const { return {sx_[index(i, j)], sy_[index(i, j)]}; }
     // The offsets of row i, indexed by j - FirstColumn.
-    const std::int32_t *sx(int i) const { return sx_.data() + index(i, FirstColumn); }
-    const std::int32_t *sy(int i) const { return sy_.data() + index(i, FirstColumn); }
+    const std::int32_t *sx(int i) const { return sx_.get() + index(i, FirstColumn); }
+    const std::int32_t *sy(int i) const { return sy_.get() + index(i, FirstColumn); }
     // Chunk c holds the pixels j - FirstColumn = c * ChunkWidth onwards.
     const Extents &extents(int i) const { return extents_[std::size_t(i - FirstRow)]; }
 
 private:
+    void fill(const DeflectionTableType &table);
+
     DeflectionTableType table_;
     // Apart rather than as pairs, so that vector loads get eight of a kind.
-    std::vector<std::int32_t> sx_;
-    std::vector<std::int32_t> sy_;
+    struct Free {
+        void operator()(std::int32_t *memory) const;
+    };
+    std::unique_ptr<std::int32_t[], Free> sx_;
+    std::unique_ptr<std::int32_t[], Free> sy_;
     std::vector<Extents> extents_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constants.h"
 #include "picture.h"
 
 #include <array>
@@ -8,12 +9,6 @@
 
 namespace lens {
 
-constexpr int TableSize = 601;
-constexpr int TracedRadius = 540;
-constexpr std::int32_t NoRay = -1000;
-// The star stands at the picture centre, the origin of the lens offset.
-constexpr int StarX = 350;
-constexpr int StarY = 200;
 using DeflectionTableType = std::array<std::int32_t, TableSize>;
 
 class RayMap;

@@ -27,16 +27,11 @@ void TraceRow(LensState &s, int i)
     }
 }
 
-// Source pixels, inclusive; empty when x0 > x1.
-struct Box {
-    int x0, x1, y0, y1;
-};
-
 // Around the source's non-black pixels. A ray landing outside reads black,
 // or off the picture the invalid colour, and both are written as black.
-LENS_VECTOR_CLONES Box LitBox(const Picture &picture)
+LENS_VECTOR_CLONES SourceBox LitBox(const Picture &picture)
 {
-    Box box{Picture::Width, -1, Picture::Height, -1};
+    SourceBox box{Picture::Width, -1, Picture::Height, -1};
     // The lit rows OR-ed together, column by column.
     std::uint32_t columns[Picture::Width] = {};
     for (int y = 0; y < Picture::Height; ++y) {
@@ -142,7 +137,7 @@ void TraceSpan(const Span &span)
 // Writes what TraceRow writes: black over the row's part of the picture,
 // then the stretches whose rays may land in the lit box. Chunks of the row
 // whose rays all land outside it are passed over.
-LENS_VECTOR_CLONES void TraceMappedRow(const RayMap &map, LensState &s, int i, const Box &lit)
+LENS_VECTOR_CLONES void TraceMappedRow(const RayMap &map, LensState &s, int i, const SourceBox &lit)
 {
     const long long y = (long long)StarY + s.LensOffsetY + i;
     const long long left = (long long)StarX + s.LensOffsetX;
@@ -194,26 +189,41 @@ LENS_VECTOR_CLONES void TraceMappedRow(const RayMap &map, LensState &s, int i, c
 
 } // namespace
 
+RowTracer::RowTracer(LensState &state) : state_(state), map_(RayMapFor(state)), lit_(LitBox(state.SourcePicture)) {}
+
+void RowTracer::traceRow()
+{
+    if (map_->usable())
+        TraceMappedRow(*map_, state_, row_, lit_);
+    else
+        TraceRow(state_, row_);
+    ++row_;
+}
+
+void RowTracer::followTable()
+{
+    if (map_->table() != state_.DeflectionTable)
+        map_ = RayMapFor(state_);
+}
+
+void RowTracer::startOver()
+{
+    state_.WorkBitmap = state_.SourcePicture;
+    lit_ = LitBox(state_.SourcePicture);
+    row_ = FirstRow;
+}
+
 void TraceLensedPicture(LensState &s, const RowDone &rowDone)
 {
-    std::shared_ptr<const RayMap> map = RayMapFor(s);
-    // The source picture is only ever read; a callback that changes it asks
-    // for the rows to start over, which finds its lit box again.
-    Box lit = LitBox(s.SourcePicture);
-    for (int i = FirstRow; i <= LastRow; ++i) {
-        if (map->usable())
-            TraceMappedRow(*map, s, i, lit);
-        else
-            TraceRow(s, i);
+    RowTracer tracer(s);
+    while (!tracer.finished()) {
+        const int i = tracer.row();
+        tracer.traceRow();
         if (!rowDone)
             continue;
-        if (rowDone(i)) {
-            s.WorkBitmap = s.SourcePicture;
-            lit = LitBox(s.SourcePicture);
-            i = FirstRow - 1;
-        }
-        if (map->table() != s.DeflectionTable)
-            map = RayMapFor(s);
+        if (rowDone(i))
+            tracer.startOver();
+        tracer.followTable();
     }
 }
 

@@ -1,7 +1,8 @@
 #include "chart.h"
-#include "lens/imagecanvas.h"
+#include "lens/buffercanvas.h"
 #include "lens/overlays.h"
-#include "lens/pictures.h"
+#include "lensqt/imageview.h"
+#include "lensqt/resourcepictures.h"
 #include "options.h"
 #include "outputfile.h"
 #include "reading.h"
@@ -44,30 +45,23 @@ void SavePng(const QImage &image, OutputFile &file)
 }
 
 // The display as the window shows it after its first run.
-QImage DrawOverlays(lens::LensState &state, lens::ImageCanvas &display, LensPosition position)
+QImage DrawOverlays(lens::LensState &state, lens::BufferCanvas &display, LensPosition position)
 {
     display.drawPicture(state.WorkBitmap);
     lens::DrawEinsteinRing(state, display);
-    lens::DrawLensMarker(state, display, position.scrollX(), position.scrollY());
+    lens::DrawLensMarker(state, display, position.scroll());
     lens::DrawAxes(display);
-    return display.image().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage WorkPicture(const lens::Picture &work)
-{
-    return QImage(reinterpret_cast<const uchar *>(work.bits()), lens::Picture::Width, lens::Picture::Height,
-                  lens::Picture::bytesPerLine(), QImage::Format_RGB32)
-        .copy();
+    return lensqt::LayerView(display).convertToFormat(QImage::Format_RGB32);
 }
 
 void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state)
 {
-    lens::ImageCanvas display;
+    lens::BufferCanvas display;
     // The pen the window starts with, which colours the first ring.
     display.pen.colour = lens::Silver;
     const Reading reading = RunAt(state, display, options.position);
     if (outputs.picture)
-        SavePng(options.overlays ? DrawOverlays(state, display, options.position) : WorkPicture(state.WorkBitmap),
+        SavePng(options.overlays ? DrawOverlays(state, display, options.position) : lensqt::ImageView(state.WorkBitmap),
                 *outputs.picture);
     std::printf("%s\n%s\n", HeaderLine('\t').c_str(), ReadingLine(reading, '\t').c_str());
 }
@@ -126,7 +120,7 @@ int main(int argc, char *argv[])
         Outputs outputs = OpenOutputs(options);
         const auto app = MakeApplication(argv[0], !options.plot.isEmpty());
         lens::LensState state;
-        state.SourcePicture = lens::LoadPicture(lens::SourcePicturePath);
+        state.SourcePicture = lensqt::LoadPicture(lensqt::SourcePicturePath);
         if (options.mode == Options::Mode::Sweep)
             RunSweep(options, outputs, state);
         else

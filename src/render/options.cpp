@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "lens/brightness.h"
+#include "lens/format.h"
 
 #include <QLocale>
 #include <QMap>
@@ -19,7 +19,7 @@ QString Quoted(const QString &text)
 
 QString Limit(int hundredths)
 {
-    return QString::fromStdString(lens::FormatFixed2(hundredths / 100.0, ","));
+    return QString::fromStdString(lens::FormatFixed(hundredths / 100.0, 2, ","));
 }
 
 const QStringList ValueOptions = {"--x", "--y", "--output", "--csv", "--plot"};

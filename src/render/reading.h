@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lens/canvas.h"
+#include "lens/model.h"
 #include "lens/state.h"
 
 #include <string>
@@ -17,6 +18,7 @@ struct LensPosition {
     int scrollX() const { return x; }
     // The vertical scroll bar counts downwards.
     int scrollY() const { return -y; }
+    lens::ScrollPositions scroll() const { return {scrollX(), scrollY()}; }
 };
 
 constexpr int LimitX = 340;

@@ -1,12 +1,13 @@
 #include "form1.h"
 
 #include "controls.h"
-#include "displaysurface.h"
+#include "lensqt/displaysurface.h"
 #include "lens/brightness.h"
+#include "lens/format.h"
 #include "lens/model.h"
 #include "lens/overlays.h"
-#include "lens/pictures.h"
-#include "lens/trace.h"
+#include "lens/run.h"
+#include "lensqt/resourcepictures.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -32,6 +33,9 @@ constexpr int MarkerRadius = 5;
 constexpr int ProgressHeight = 12;
 constexpr int IdleProgressWidth = 2;
 constexpr int PumpEveryRows = 15;
+
+const char *const FirstInfoPicturePath = ":/pages/info1.png";
+const char *const SecondInfoPicturePath = ":/pages/info2.png";
 
 QFont WindowFont()
 {
@@ -105,7 +109,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
     resize(894, 896);
 
-    state.SourcePicture = lens::LoadPicture(lens::SourcePicturePath);
+    state.SourcePicture = lensqt::LoadPicture(lensqt::SourcePicturePath);
     createControls();
     bindHandlers();
     setFocusOrder();
@@ -116,7 +120,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls()
 {
-    Image1 = Place<PictureBox>(this, 16, 568, 700, 400, ResourceImage(lens::SourcePicturePath));
+    Image1 = Place<PictureBox>(this, 16, 568, 700, 400, ResourceImage(lensqt::SourcePicturePath));
     Image1->hide();
     Shape2 = Place<ShapeWidget>(this, 0, 0, width(), height(), ShapeWidget::Figure::Rectangle, ShadeColour);
     createDisplayPanel();
@@ -127,7 +131,7 @@ void TForm1::createControls()
 void TForm1::createDisplayPanel()
 {
     Panel1 = Place<Panel>(this, 8, 8, 761, 449, DisplayPanelColour);
-    Image2 = Place<PictureBox>(Panel1, 16, 16, 700, 400, ResourceImage(lens::ReferencePicturePath));
+    Image2 = Place<PictureBox>(Panel1, 16, 16, 700, 400, ResourceImage(lensqt::ReferencePicturePath));
     PaintBox1 = Place<DisplaySurface>(Panel1, 16, 16, 700, 400);
     Shape1 = Place<ShapeWidget>(Panel1, 38, 200, 11, 11, ShapeWidget::Figure::Circle, QColor(128, 128, 128),
                                 QColor(192, 192, 192));
@@ -174,10 +178,10 @@ void TForm1::createPages()
 {
     Panel3 = Place<Panel>(this, 8, 8, 849, 697, PageColour);
     Panel3->setFont(BarFont(true));
-    Image3 = Place<PictureBox>(Panel3, 32, 8, 784, 634, QImage(lens::FirstInfoPicturePath));
+    Image3 = Place<PictureBox>(Panel3, 32, 8, 784, 634, QImage(FirstInfoPicturePath));
     Button7 = Button(Panel3, QStringLiteral("zum Programm"), 344, 656, 153, 25);
     Panel4 = Place<Panel>(this, 8, 8, 761, 537, PageColour);
-    Image4 = Place<PictureBox>(Panel4, 32, 40, 700, 400, QImage(lens::SecondInfoPicturePath));
+    Image4 = Place<PictureBox>(Panel4, 32, 40, 700, 400, QImage(SecondInfoPicturePath));
     Button9 = Button(Panel4, QStringLiteral("zum Programm"), 312, 472, 137, 25);
     Panel4->hide();
 }
@@ -258,7 +262,7 @@ void TForm1::Pump()
 
 QString TForm1::Readout(int hundredths)
 {
-    return QString::fromStdString(lens::FormatFixed2(hundredths / 100.0, QLocale().decimalPoint().toStdString()));
+    return QString::fromStdString(lens::FormatFixed(hundredths / 100.0, 2, QLocale().decimalPoint().toStdString()));
 }
 
 // The narrow fields show the start of the text, sign included.
@@ -268,10 +272,14 @@ void TForm1::ShowReadout(QLineEdit *edit, int hundredths)
     edit->setCursorPosition(0);
 }
 
+lens::ScrollPositions TForm1::ScrollPositions() const
+{
+    return {ScrollBar1->value(), ScrollBar2->value()};
+}
+
 void TForm1::UpdateOffsets()
 {
-    state.LensOffsetX = lens::PositionToOffset(ScrollBar1->value());
-    state.LensOffsetY = lens::PositionToOffset(ScrollBar2->value());
+    lens::PlaceLens(state, ScrollPositions());
 }
 
 void TForm1::PlaceMarker()
@@ -290,7 +298,7 @@ void TForm1::SetProgress(int width)
 void TForm1::MeasureBrightness()
 {
     const double brightness = lens::MeasureBrightness(state.WorkBitmap);
-    Edit3->setText(QString::fromStdString(lens::FormatFixed2(brightness, QLocale().decimalPoint().toStdString())));
+    Edit3->setText(QString::fromStdString(lens::FormatFixed(brightness, 2, QLocale().decimalPoint().toStdString())));
 }
 
 // "Start". Events are pumped between rows; when a scroll move there has
@@ -301,21 +309,19 @@ void TForm1::MeasureBrightness()
 void TForm1::Button1Click()
 {
     ++runDepth_;
-    lens::ResetModel(state, *PaintBox1);
-    Edit3->setText(QStringLiteral("wait"));
-    Pump();
-    UpdateOffsets();
-    lens::TraceLensedPicture(state, [this](int i) {
-        const int tracedX = state.LensOffsetX, tracedY = state.LensOffsetY;
-        if (i % PumpEveryRows == 0)
-            Pump();
-        SetProgress(lens::RoundToInt((i - lens::FirstRow) / 5.5));
-        UpdateOffsets();
-        return state.LensOffsetX != tracedX || state.LensOffsetY != tracedY;
-    });
+    const lens::RunPauses pauses{[this] {
+                                     Edit3->setText(QStringLiteral("wait"));
+                                     Pump();
+                                 },
+                                 [this](int i) {
+                                     if (i % PumpEveryRows == 0)
+                                         Pump();
+                                     SetProgress(lens::RoundToInt((i - lens::FirstRow) / 5.5));
+                                 }};
+    lens::LensedPictureRun(state, *PaintBox1, [this] { return ScrollPositions(); }, pauses);
     PaintBox1->drawPicture(state.WorkBitmap);
     lens::DrawEinsteinRing(state, *PaintBox1);
-    lens::DrawLensMarker(state, *PaintBox1, ScrollBar1->value(), ScrollBar2->value());
+    lens::DrawLensMarker(state, *PaintBox1, ScrollPositions());
     Button5->click();
     MeasureBrightness();
     if (--runDepth_ == 0)
@@ -348,7 +354,7 @@ void TForm1::Button5Click()
 void TForm1::Button6Click()
 {
     PaintBox1->drawPicture(state.WorkBitmap);
-    lens::DrawLensMarker(state, *PaintBox1, ScrollBar1->value(), ScrollBar2->value());
+    lens::DrawLensMarker(state, *PaintBox1, ScrollPositions());
 }
 
 void TForm1::Button7Click()

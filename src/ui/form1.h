@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lens/run.h"
 #include "lens/state.h"
 
 #include <QWidget>
@@ -86,6 +87,7 @@ private:
     void setFocusOrder();
     void Pump();
     void MeasureBrightness();
+    lens::ScrollPositions ScrollPositions() const;
     void UpdateOffsets();
     void PlaceMarker();
     void SetProgress(int width);

@@ -78,7 +78,7 @@ int CompareMarker(const Shot &shot, QPoint lens)
 
 int CompareReference(const Shot &shot, int scrollX, int scrollY)
 {
-    const QImage reference = QImage(QString::fromLatin1(ReferencePicturePath)).convertToFormat(QImage::Format_RGB32);
+    const QImage reference = QImage(QString::fromLatin1(lensqt::ReferencePicturePath)).convertToFormat(QImage::Format_RGB32);
     const QPoint lens = LensAt(scrollX, scrollY);
     const QRect marker(lens - QPoint(5, 5), QSize(11, 11));
     for (int y = 0; y < Picture::Height; ++y)
@@ -135,7 +135,7 @@ int Run(const QStringList &args)
     const QString command = args.value(0);
     if (command == QLatin1String("reading")) {
         const Picture work = SingleTrace(args.value(1).toInt(), args.value(2).toInt());
-        std::printf("%s\n", FormatFixed2(MeasureBrightness(work), ".").c_str());
+        std::printf("%s\n", FormatFixed(MeasureBrightness(work), 2).c_str());
         return 0;
     }
     const std::optional<Shot> shot = LoadShot(args.mid(1));

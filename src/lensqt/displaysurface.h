@@ -1,6 +1,8 @@
 #pragma once
 
-#include "lens/imagecanvas.h"
+#include "lens/buffercanvas.h"
+
+#include <QImage>
 
 #include <QWidget>
 
@@ -10,7 +12,7 @@
 // retained by the window: it lives in a transparent layer until the next
 // wipe (refresh), after which the pictures beneath show again. The layer
 // lies above the lens marker, so drawing covers the marker until then.
-class DisplaySurface : public QWidget, public lens::ImageCanvas {
+class DisplaySurface : public QWidget, public lens::BufferCanvas {
     Q_OBJECT
 public:
     // The colour stored for the panel beneath; every repaint leaves the
@@ -23,7 +25,8 @@ public:
     void setHiddenTest(std::function<bool()> hidden) { hidden_ = std::move(hidden); }
 
     void refresh() override;
-    const QImage &layer() const { return image(); }
+    // The drawing layer as a QImage, without copying.
+    QImage layer() const;
 
 protected:
     bool drawable() const override;

@@ -1,11 +1,18 @@
 #include "displaysurface.h"
 
+#include "imageview.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
 DisplaySurface::DisplaySurface(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QImage DisplaySurface::layer() const
+{
+    return lensqt::LayerView(*this);
 }
 
 bool DisplaySurface::drawable() const
@@ -15,7 +22,7 @@ bool DisplaySurface::drawable() const
 
 void DisplaySurface::refresh()
 {
-    ImageCanvas::refresh();
+    BufferCanvas::refresh();
     brush = lens::Brush{RepaintBrushColour, lens::BrushStyle::Solid};
 }
 
@@ -33,5 +40,5 @@ void DisplaySurface::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (opaque())
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(event->rect(), image(), event->rect());
+    painter.drawImage(event->rect(), layer(), event->rect());
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+// The numbers the lens, the pictures and the exact curves are made of, each
+// with its unit. Everything else derives from these.
+namespace lens {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// The picture every part of the program works on [pixels].
+constexpr int PictureWidth = 700;
+constexpr int PictureHeight = 400;
+
+// The star stands at the picture centre, the origin of the lens offset
+// [pixels]. It is the pixels with dx^2 + dy^2 <= StarRadiusSquared around
+// that centre [pixels^2]: StarPixels of them, 35 across.
+constexpr int StarX = 350;
+constexpr int StarY = 200;
+constexpr int StarRadiusSquared = 320;
+constexpr int StarPixels = 1005;
+
+// The traced rectangle around the lens [pixels]: rows i, columns j.
+constexpr int FirstRow = -240;
+constexpr int LastRow = 240;
+constexpr int FirstColumn = -540;
+constexpr int LastColumn = 540;
+
+// The thin point-mass lens: distances from the observer to the source and
+// lens planes [pixels], and its 4GM/c^2 [pixels], so that a ray passing at
+// xi pixels is bent by ModelLensStrength / xi [radians].
+constexpr double ModelSourceDistance = 1000;
+constexpr double ModelLensDistance = 500;
+constexpr double ModelLensStrength = 9;
+// The table's ray angle is arctan(r / RayAngleDivisor): a literal, equal to
+// the source distance but not read from it.
+constexpr double RayAngleDivisor = 1000;
+
+// The radial deflection table: entries 0..TableSize-1 [pixels], computed up
+// to TracedRadius; NoRay marks a radius without a known ray.
+constexpr int TableSize = 601;
+constexpr int TracedRadius = 540;
+constexpr std::int32_t NoRay = -1000;
+
+namespace detail {
+// Newton's iteration from above, a fixed number of steps: enough for any
+// argument used here, and it cannot cycle.
+constexpr double Sqrt(double x)
+{
+    double root = x > 1 ? x : 1;
+    for (int step = 0; step < 64; ++step)
+        root = (root + x / root) / 2;
+    return root;
+}
+} // namespace detail
+
+// The Einstein radius at the image plane [pixels]:
+// (Ds / Dl) * sqrt(4GM/c^2 * Dl * (Ds - Dl) / Ds) = 94.868...
+constexpr double EinsteinRadius =
+    ModelSourceDistance / ModelLensDistance
+    * detail::Sqrt(ModelLensStrength * ModelLensDistance * (ModelSourceDistance - ModelLensDistance)
+                   / ModelSourceDistance);
+
+// The same radius as the scroll positions count it: a position is hundredths
+// of this many pixels.
+constexpr double EinsteinRadiusPixels = 94.8683;
+
+// The star as the exact curves take it: a uniform disc of StarPixels pixels'
+// area [Einstein radii], about 0.1885.
+constexpr double StarRadiusEinstein = detail::Sqrt(StarPixels / Pi) / EinsteinRadius;
+
+} // namespace lens

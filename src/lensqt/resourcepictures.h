@@ -1,0 +1,15 @@
+#pragma once
+
+#include "lens/picture.h"
+
+namespace lensqt {
+
+// The pictures of the lens the program carries among its resources.
+constexpr const char *SourcePicturePath = ":/pictures/source.png";
+constexpr const char *ReferencePicturePath = ":/pictures/reference.png";
+
+// Loads a 700 x 400 embedded picture; throws std::runtime_error if it is
+// missing or of another size.
+lens::Picture LoadPicture(const char *resourcePath);
+
+} // namespace lensqt

@@ -1,0 +1,83 @@
+// Checks the core without any Qt: the table, whole runs at known positions,
+// the picture the star is made of, and the formatting of readings. Prints
+// every failed check and exits non-zero if there was one.
+
+#include "lens/brightness.h"
+#include "lens/format.h"
+#include "lens/model.h"
+#include "lens/pictures.h"
+#include "lens/run.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string &what)
+{
+    if (!ok) {
+        ++failures;
+        std::printf("FAIL: %s\n", what.c_str());
+    }
+}
+
+void CheckTable()
+{
+    lens::LensState state;
+    lens::NoDisplay display;
+    lens::ResetModel(state, display);
+    const struct {
+        int r, entry;
+    } reference[] = {{0, 0}, {1, 570}, {4, -2272}, {11, 9159}, {12, -6019}, {20, -595},
+                     {95, 0}, {96, 2},  {100, 10},  {540, 519}, {541, lens::NoRay}, {600, lens::NoRay}};
+    for (const auto &row : reference)
+        Check(state.DeflectionTable[row.r] == row.entry, "table entry " + std::to_string(row.r) + " is "
+                                                             + std::to_string(state.DeflectionTable[row.r]));
+}
+
+void CheckRuns()
+{
+    lens::LensState state;
+    state.SourcePicture = lens::MakeSourcePicture();
+    Check(lens::CountLitPixels(state.SourcePicture) == lens::StarPixels, "the star's lit pixels");
+    lens::NoDisplay display;
+    const struct {
+        int x, y, lit;
+        const char *reading;
+    } runs[] = {{-70, -20, 1674, "1.67"}, {0, 0, 10785, "10.73"}, {-340, 0, 1024, "1.02"}, {340, 0, 1024, "1.02"}};
+    for (const auto &run : runs) {
+        lens::LensedPictureRun(state, display, lens::ScrollPositions{run.x, run.y});
+        const int lit = lens::CountLitPixels(state.WorkBitmap);
+        const std::string at = std::to_string(run.x) + ", " + std::to_string(run.y);
+        Check(lit == run.lit, "lit pixels at " + at + ": " + std::to_string(lit));
+        Check(lens::FormatFixed(lens::MeasureBrightness(state.WorkBitmap), 2) == run.reading, "reading at " + at);
+    }
+}
+
+void CheckFormat()
+{
+    const struct {
+        double value;
+        int decimals;
+        const char *separator, *text;
+    } cases[] = {{-0.7, 2, ",", "-0,70"}, {0.2, 2, ".", "0.20"},    {1.665672, 6, ".", "1.665672"},
+                 {0.125, 2, ".", "0.12"}, {0.375, 2, ".", "0.38"},  {1e21, 1, ".", "1000000000000000000000.0"},
+                 {3.0, 0, ",", "3"},      {-2.5, 1, "\xd9\xab", "-2\xd9\xab" "5"}};
+    for (const auto &c : cases)
+        Check(lens::FormatFixed(c.value, c.decimals, c.separator) == c.text,
+              std::string("formatting gives ") + lens::FormatFixed(c.value, c.decimals, c.separator) + " for " + c.text);
+}
+
+} // namespace
+
+int main()
+{
+    CheckTable();
+    CheckRuns();
+    CheckFormat();
+    if (failures == 0)
+        std::printf("core check passed\n");
+    return failures == 0 ? 0 : 1;
+}
