@@ -34,6 +34,7 @@ const Goal Goals[] = {
     {"reference / shipped", "TraceReference", "TraceLensedPicture", true, 30},
     {"shipped / floor", "TraceLensedPicture", Floor, false, 5},
     {"measure / floor", "MeasureBrightness", Floor, false, 2},
+    {"ray map / floor", "BuildRayMap", Floor, false, 150},
 };
 
 // Passes everything on to the reporter --benchmark_format asks for, and

@@ -29,6 +29,21 @@ TForm1 &ShownWindow()
     return *form;
 }
 
+// The first "Start" after the program opens, which builds the ray map too.
+void FirstStartClick(benchmark::State &state)
+{
+    TForm1 &form = ShownWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.lensState().RayMapCache.reset();
+        state.ResumeTiming();
+        form.Button1->click();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.Edit3->text());
+    }
+}
+BENCHMARK(FirstStartClick)->Unit(benchmark::kMillisecond);
+
 // Includes the repaint that shows the result, as a user waits for it.
 void StartClick(benchmark::State &state)
 {

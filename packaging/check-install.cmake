@@ -1,6 +1,7 @@
-# Installs the build into PREFIX and checks what a desktop finds there: both
+# Installs the build into PREFIX and checks what a desktop finds there: the
 # programs, a valid desktop entry with its icon, and metainfo that AppStream
-# accepts. Run with -D BUILD_DIR=... -D PREFIX=... -D VERSION=... -P.
+# accepts. Run with -D BUILD_DIR=... -D PREFIX=... -D VERSION=... -P, and
+# -D WITH_RENDER=1 when lenssim-render was built.
 set(id de.lenssim.Lenssim)
 
 function(run)
@@ -14,16 +15,22 @@ endfunction()
 file(REMOVE_RECURSE ${PREFIX})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
-foreach(file bin/lenssim bin/lenssim-render share/applications/${id}.desktop
-        share/icons/hicolor/scalable/apps/${id}.svg share/metainfo/${id}.metainfo.xml)
+set(files bin/lenssim share/applications/${id}.desktop share/icons/hicolor/scalable/apps/${id}.svg
+    share/metainfo/${id}.metainfo.xml)
+if(WITH_RENDER)
+    list(APPEND files bin/lenssim-render)
+endif()
+foreach(file ${files})
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
 
-run(${PREFIX}/bin/lenssim-render --version)
-if(NOT run_output STREQUAL "lenssim-render ${VERSION}\n")
-    message(FATAL_ERROR "installed lenssim-render reports ${run_output}")
+if(WITH_RENDER)
+    run(${PREFIX}/bin/lenssim-render --version)
+    if(NOT run_output STREQUAL "lenssim-render ${VERSION}\n")
+        message(FATAL_ERROR "installed lenssim-render reports ${run_output}")
+    endif()
 endif()
 file(READ ${PREFIX}/share/metainfo/${id}.metainfo.xml metainfo)
 if(NOT metainfo MATCHES "<release version=\"${VERSION}\"")

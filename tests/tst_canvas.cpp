@@ -3,6 +3,7 @@
 // rule on a QPainter mask, lines, pictures and the hooks.
 
 #include "lens/buffercanvas.h"
+#include "lensqt/imageview.h"
 
 #include <QImage>
 #include <QPainter>
@@ -340,9 +341,7 @@ void TestCanvas::pictureAndRefresh()
 
     const QRect ring(StarAtX - 300 - RingRadius, StarAtY - RingRadius, 2 * RingRadius, 2 * RingRadius);
     DrawEllipse(canvas, ring, PenStyle::Dot, BrushStyle::Clear);
-    QImage expected = QImage(reinterpret_cast<const uchar *>(picture.bits()), Width, Height,
-                             QImage::Format_ARGB32_Premultiplied)
-                          .copy();
+    QImage expected = lensqt::ImageView(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     PaintEllipse(expected, ring, PenStyle::Dot, BrushStyle::Clear);
     QVERIFY2(Difference(expected, canvas.pixels()).isEmpty(), qPrintable(Difference(expected, canvas.pixels())));
 

@@ -1,3 +1,4 @@
+#include "lensqt/imageview.h"
 #include "testcanvas.h"
 
 #include <QImage>
@@ -156,8 +157,7 @@ void TestModel::qimageWrapsPictureWithoutCopy()
 {
     Picture picture;
     picture.setPixel(10, 20, 0xC0C0C0);
-    const QImage view(reinterpret_cast<const uchar *>(picture.bits()), Picture::Width, Picture::Height,
-                      Picture::bytesPerLine(), QImage::Format_RGB32);
+    const QImage view = lensqt::ImageView(picture);
     QCOMPARE(view.constBits(), reinterpret_cast<const uchar *>(picture.bits()));
     QCOMPARE(view.pixel(10, 20), qRgb(192, 192, 192));
     QCOMPARE(view.pixel(0, 0), qRgb(0, 0, 0));

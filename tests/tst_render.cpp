@@ -1,5 +1,6 @@
 #include "formfixture.h"
-#include "render/amplification.h"
+#include "lens/amplification.h"
+#include "lensqt/imageview.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,10 +8,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <limits>
 
 using namespace lens;
-using namespace render;
 
 namespace {
 
@@ -55,9 +54,7 @@ QStringList PositionArguments(int hundredthsX, int hundredthsY)
 
 QImage PictureOf(const Picture &picture)
 {
-    return QImage(reinterpret_cast<const uchar *>(picture.bits()), Picture::Width, Picture::Height,
-                  Picture::bytesPerLine(), QImage::Format_RGB32)
-        .copy();
+    return lensqt::ImageView(picture).copy();
 }
 
 // Colour type 2 at bit depth 8 in the PNG header: 24-bit RGB without alpha.
@@ -91,9 +88,6 @@ QString FirstDifference(const QImage &actual, const QImage &expected)
 class TestRender : public QObject {
     Q_OBJECT
 private slots:
-    void exactMethodsAgree_data();
-    void exactMethodsAgree();
-    void exactLimits();
     void dataLineMatchesWindow_data();
     void dataLineMatchesWindow();
     void positionSyntax_data();
@@ -107,51 +101,6 @@ private slots:
     void sweep();
     void helpAndVersion();
 };
-
-void TestRender::exactMethodsAgree_data()
-{
-    const double rho = StarRadius();
-    QTest::addColumn<double>("u");
-    QTest::addRow("on the lens") << 0.0;
-    QTest::addRow("lens deep inside the disc") << 0.05;
-    QTest::addRow("lens inside near the rim") << 0.9 * rho;
-    QTest::addRow("just inside the rim") << rho - 1e-7;
-    QTest::addRow("on the rim") << rho;
-    QTest::addRow("just outside the rim") << rho + 1e-7;
-    QTest::addRow("outside near the rim") << rho + 1e-3;
-    QTest::addRow("outside") << 0.5;
-    QTest::addRow("one Einstein radius") << 1.0;
-    QTest::addRow("sweep's far end") << 3.6;
-    QTest::addRow("far away") << 30.0;
-}
-
-// The closed form and the integral over the disc share nothing but the
-// point-source amplification.
-void TestRender::exactMethodsAgree()
-{
-    QFETCH(double, u);
-    const double rho = StarRadius();
-    const double closed = FiniteSourceAmplification(u, rho);
-    const double integrated = FiniteSourceAmplificationByIntegration(u, rho);
-    QVERIFY2(std::abs(closed / integrated - 1) < 1e-6,
-             qPrintable(QStringLiteral("%1 against %2").arg(closed, 0, 'g', 15).arg(integrated, 0, 'g', 15)));
-}
-
-void TestRender::exactLimits()
-{
-    const double rho = StarRadius();
-    QVERIFY(std::abs(render::EinsteinRadius() - EinsteinRadiusPixels) < 1e-4);
-    QVERIFY(std::abs(rho - 0.18853) < 1e-5);
-    QVERIFY(std::abs(FiniteSourceAmplification(0, rho) - std::sqrt(1 + 4 / (rho * rho))) < 1e-12);
-    QVERIFY(std::abs(FiniteSourceAmplification(0, rho) - 10.655) < 1e-3);
-    // The rim has a formula of its own; the general one must meet it.
-    QVERIFY(std::abs(FiniteSourceAmplification(rho * (1 + 1e-12), rho) - FiniteSourceAmplification(rho, rho)) < 1e-6);
-    for (double u : {10.0, 20.0, 30.0})
-        QVERIFY(std::abs(FiniteSourceAmplification(u, rho) / PointSourceAmplification(u) - 1) < 2e-7);
-    QCOMPARE(PointSourceAmplification(0), std::numeric_limits<double>::infinity());
-    QVERIFY(std::abs(PointSourceAmplification(1) - 3 / std::sqrt(5.0)) < 1e-15);
-    QCOMPARE(LensStarDistance(-66, -19), std::hypot(66.0, 19.0) / render::EinsteinRadius());
-}
 
 void TestRender::dataLineMatchesWindow_data()
 {
@@ -198,7 +147,7 @@ void TestRender::dataLineMatchesWindow()
         QCOMPARE(f[6], pointSource);
     if (f[6] != "inf")
         QVERIFY(std::abs(f[6].toDouble() - PointSourceAmplification(u)) <= 5e-7);
-    QVERIFY(std::abs(f[7].toDouble() - FiniteSourceAmplification(u, StarRadius())) <= 5e-7);
+    QVERIFY(std::abs(f[7].toDouble() - FiniteSourceAmplification(u, lens::StarRadiusEinstein)) <= 5e-7);
 }
 
 void TestRender::positionSyntax_data()

@@ -33,6 +33,8 @@ int main(int argc, char *argv[])
 {
     PrepareQtEnvironment();
     Application app(argc, argv);
+    // The desktop id, so that Wayland compositors match the window to its entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.lenssim.Lenssim"));
     // For checking the look without the style: LENSSIM_STYLE names another.
     const QString style = qEnvironmentVariableIsSet("LENSSIM_STYLE") ? qEnvironmentVariable("LENSSIM_STYLE")
                                                                       : QString::fromLatin1(StyleName);

@@ -25,8 +25,8 @@ std::string FormatFixed(double value, int decimals, std::string_view decimalPoin
         return value > 0 ? "inf" : "-inf";
     const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
     std::vector<char> buffer(std::size_t(length) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
-    const std::string text(buffer.data(), std::size_t(length));
+    const int written = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+    const std::string text(buffer.data(), std::size_t(written));
     if (decimals <= 0)
         return text;
     const std::string fraction = text.substr(text.size() - std::size_t(decimals));

@@ -1,7 +1,7 @@
 #include "chart.h"
 
-#include "amplification.h"
 #include "lens/brightness.h"
+#include "lens/constants.h"
 
 #include <QChart>
 #include <QChartView>
@@ -65,7 +65,8 @@ void AddCurves(QChart &chart, const std::vector<Reading> &readings)
     chart.addSeries(Curve(readings, QStringLiteral("gemessen: leuchtende Pixel / %1").arg(lens::BrightnessNorm),
                           QPen(QColor(0, 90, 200), 2.5), [](const Reading &r) { return r.brightness; }));
     chart.addSeries(Curve(readings,
-                          QStringLiteral("exakt, Sternscheibe (ρ = %1 Einstein-Radien)").arg(German(StarRadius(), 3)),
+                          QStringLiteral("exakt, Sternscheibe (ρ = %1 Einstein-Radien)")
+                              .arg(German(lens::StarRadiusEinstein, 3)),
                           QPen(QColor(220, 60, 30), 1.5), [](const Reading &r) { return r.finiteSource; }));
     chart.addSeries(Curve(readings, QStringLiteral("exakt, punktförmige Quelle"),
                           QPen(QColor(40, 40, 40), 1.2, Qt::DashLine), [](const Reading &r) { return r.pointSource; }));

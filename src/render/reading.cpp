@@ -1,6 +1,6 @@
 #include "reading.h"
 
-#include "amplification.h"
+#include "lens/amplification.h"
 #include "lens/brightness.h"
 #include "lens/format.h"
 #include "lens/run.h"
@@ -21,9 +21,9 @@ Reading RunAt(lens::LensState &state, lens::Canvas &display, LensPosition positi
     reading.offsetY = state.LensOffsetY;
     reading.lit = lens::CountLitPixels(state.WorkBitmap);
     reading.brightness = double(reading.lit) / lens::BrightnessNorm;
-    const double u = LensStarDistance(reading.offsetX, reading.offsetY);
-    reading.pointSource = PointSourceAmplification(u);
-    reading.finiteSource = FiniteSourceAmplification(u, StarRadius());
+    const double u = lens::LensStarDistance(reading.offsetX, reading.offsetY);
+    reading.pointSource = lens::PointSourceAmplification(u);
+    reading.finiteSource = lens::FiniteSourceAmplification(u, lens::StarRadiusEinstein);
     return reading;
 }
 

@@ -9,6 +9,7 @@
 #include "lens/run.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -64,7 +65,8 @@ void CheckFormat()
         const char *separator, *text;
     } cases[] = {{-0.7, 2, ",", "-0,70"}, {0.2, 2, ".", "0.20"},    {1.665672, 6, ".", "1.665672"},
                  {0.125, 2, ".", "0.12"}, {0.375, 2, ".", "0.38"},  {1e21, 1, ".", "1000000000000000000000.0"},
-                 {3.0, 0, ",", "3"},      {-2.5, 1, "\xd9\xab", "-2\xd9\xab" "5"}};
+                 {3.0, 0, ",", "3"},      {-2.5, 1, "\xd9\xab", "-2\xd9\xab" "5"},
+                 {std::numeric_limits<double>::infinity(), 6, ".", "inf"}};
     for (const auto &c : cases)
         Check(lens::FormatFixed(c.value, c.decimals, c.separator) == c.text,
               std::string("formatting gives ") + lens::FormatFixed(c.value, c.decimals, c.separator) + " for " + c.text);
