@@ -190,7 +190,7 @@ void TestTrace::sourcePicture()
             valueAtSquaredDistance[d2] = red;
         }
     }
-    QCOMPARE(lit, 1005);
+    QCOMPARE(lit, StarPixels);
     int previous = 255;
     for (int value : std::as_const(valueAtSquaredDistance)) {
         QVERIFY(value <= previous);

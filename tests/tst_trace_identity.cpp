@@ -125,7 +125,6 @@ void TestTraceIdentity::raysFollowTheFormulas()
     QVERIFY(map->usable());
     QVERIFY(map->table() == t);
 
-    constexpr double Pi = 3.14159265358979323846;
     for (int i = FirstRow; i <= LastRow; ++i) {
         for (int j = FirstColumn; j <= LastColumn; ++j) {
             const double phi = j == 0 ? std::atan(i / 1.0)

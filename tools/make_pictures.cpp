@@ -1,5 +1,6 @@
 // Writes the pictures shipped in resources/: the undistorted star, the
-// reference picture with axes, and the two information pages.
+// reference picture with axes, the two information pages, and the other
+// pictures a lens can be put in front of: a square grid and a galaxy.
 //
 // Regenerate with:
 //   QT_QPA_PLATFORM=offscreen build/tools/make_pictures resources
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRadialGradient>
 #include <QRectF>
 #include <QString>
 #include <QTextStream>
@@ -24,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -56,6 +60,84 @@ QImage blankPicture(int w, int h, const QColor &fill)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(fill);
+    return img;
+}
+
+// Thin lines a tenth of an Einstein radius apart through the star's
+// position, every tenth brighter: one Einstein radius.
+QImage makeGrid()
+{
+    QImage img = blankPicture(kWidth, kHeight, Qt::black);
+    const double spacing = lens::EinsteinRadius / 10;
+    const QRgb fine = qRgb(70, 110, 160), whole = qRgb(200, 220, 255);
+    const auto lineAt = [spacing](int at, int centre) {
+        const long step = std::lround((at - centre) / spacing);
+        return std::lround(centre + step * spacing) == at ? std::optional<long>(step) : std::nullopt;
+    };
+    for (int y = 0; y < kHeight; ++y) {
+        const auto row = lineAt(y, kCentreY);
+        for (int x = 0; x < kWidth; ++x) {
+            const auto column = lineAt(x, kCentreX);
+            if (!row && !column)
+                continue;
+            const bool bright = (row && *row % 10 == 0) || (column && *column % 10 == 0);
+            img.setPixel(x, y, bright ? whole : fine);
+        }
+    }
+    return img;
+}
+
+// A soft round glow of the given colour, fading to nothing at its radius.
+void glow(QPainter &p, QPointF at, qreal radius, QColor colour)
+{
+    QRadialGradient gradient(at, radius);
+    gradient.setColorAt(0, colour);
+    colour.setAlpha(0);
+    gradient.setColorAt(1, colour);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gradient);
+    p.drawEllipse(at, radius, radius);
+}
+
+// A spiral galaxy seen at a slant, centred on the star's position, among a
+// few field stars; everything else stays black.
+QImage makeGalaxy()
+{
+    QImage img = blankPicture(kWidth, kHeight, Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> unit(0, 1);
+
+    // Two logarithmic arms, drawn in the galaxy's plane and then tilted.
+    QTransform plane;
+    plane.translate(kCentreX, kCentreY);
+    plane.rotate(-28);
+    plane.scale(1, 0.55);
+    for (int arm = 0; arm < 2; ++arm) {
+        for (int k = 0; k < 600; ++k) {
+            const double theta = k * 0.01 * kPi + arm * kPi;
+            const double r = 12 * std::exp(0.3 * k * 0.01 * kPi);
+            if (r > 175)
+                break;
+            const double jitter = (unit(random) - 0.5) * 0.22 * r;
+            const QPointF inPlane((r + jitter) * std::cos(theta), (r + jitter) * std::sin(theta));
+            const int blue = 170 + int(70 * unit(random));
+            glow(p, plane.map(inPlane), 6 + 8 * unit(random), QColor(90, 120, blue, 38));
+            if (unit(random) < 0.18)
+                glow(p, plane.map(inPlane), 1.5, QColor(220, 230, 255, 200));
+        }
+    }
+    for (double r = 40; r <= 180; r += 35)
+        glow(p, QPointF(kCentreX, kCentreY), r, QColor(50, 50, 80, 40));
+    glow(p, QPointF(kCentreX, kCentreY), 34, QColor(255, 235, 170, 255));
+    glow(p, QPointF(kCentreX, kCentreY), 12, QColor(255, 250, 225, 255));
+
+    for (int k = 0; k < 45; ++k) {
+        const QPointF at(unit(random) * kWidth, unit(random) * kHeight);
+        glow(p, at, 1.2 + 1.6 * unit(random), QColor(230, 230, 255, 200 + int(55 * unit(random))));
+    }
     return img;
 }
 
@@ -424,5 +506,7 @@ int main(int argc, char **argv)
     ok = save(fromPicture(lens::MakeReferencePicture()), dir, QStringLiteral("reference.png")) && ok;
     ok = save(makeInfo1(), dir, QStringLiteral("info1.png")) && ok;
     ok = save(makeInfo2(), dir, QStringLiteral("info2.png")) && ok;
+    ok = save(makeGrid(), dir, QStringLiteral("grid.png")) && ok;
+    ok = save(makeGalaxy(), dir, QStringLiteral("galaxy.png")) && ok;
     return ok ? 0 : 1;
 }
