@@ -1,0 +1,212 @@
+// The core as the web page sees it: one window's lens state with its
+// drawing layer, the row tracer the page's run loop drives between browser
+// tasks, and the formatter. Pictures cross to JavaScript as views of the
+// module's memory, valid until the next call into the module.
+
+#include "lens/brightness.h"
+#include "lens/buffercanvas.h"
+#include "lens/format.h"
+#include "lens/model.h"
+#include "lens/overlays.h"
+#include "lens/raymap.h"
+#include "lens/run.h"
+#include "lens/trace.h"
+
+#include <emscripten/bind.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using emscripten::val;
+
+namespace {
+
+constexpr std::size_t Words = std::size_t(lens::Picture::Width) * lens::Picture::Height;
+
+// The canvas wants bytes R, G, B, A; the core keeps words 0xAARRGGBB, which
+// little-endian memory holds as B, G, R, A. Every word is either 0 or
+// opaque, so premultiplied and straight alpha agree.
+std::uint32_t RgbaWord(std::uint32_t w)
+{
+    return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+}
+
+val BytesView(const std::vector<std::uint32_t> &words)
+{
+    return val(emscripten::typed_memory_view(words.size() * 4, reinterpret_cast<const std::uint8_t *>(words.data())));
+}
+
+val RgbaView(const std::uint32_t *words, std::vector<std::uint32_t> &out)
+{
+    out.resize(Words);
+    for (std::size_t k = 0; k < Words; ++k)
+        out[k] = RgbaWord(words[k]);
+    return BytesView(out);
+}
+
+lens::Picture PictureFromRgba(const val &rgba)
+{
+    const std::vector<std::uint8_t> bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(rgba);
+    lens::Picture picture;
+    for (std::size_t k = 0; k < Words && 4 * k + 2 < bytes.size(); ++k)
+        picture.setPixel(int(k % lens::Picture::Width), int(k / lens::Picture::Width),
+                         lens::Colour(bytes[4 * k]) << 16 | lens::Colour(bytes[4 * k + 1]) << 8 | bytes[4 * k + 2]);
+    return picture;
+}
+
+// The ray map depends on the table alone, which every model reset rebuilds
+// the same; a window opened again after "Ende" takes it over.
+std::shared_ptr<const lens::RayMap> keptRayMap;
+
+// PaintBox1: the drawing layer over the reference picture. While a page
+// covers it, drawing leaves no trace; every wipe leaves the brush solid in
+// the colour stored for the panel beneath.
+class DisplayLayer : public lens::BufferCanvas {
+public:
+    static constexpr lens::Colour RepaintBrushColour = 0x666666;
+
+    void refresh() override
+    {
+        BufferCanvas::refresh();
+        brush = lens::Brush{RepaintBrushColour, lens::BrushStyle::Solid};
+    }
+    bool covered = false;
+    bool dirty = false;
+
+protected:
+    bool drawable() const override { return !covered; }
+    void changed() override { dirty = true; }
+};
+
+class Session {
+public:
+    // What the window does when it is made: the source picture, the work
+    // picture, a silver pen and the model reset.
+    explicit Session(const val &sourceRgba)
+    {
+        state_.SourcePicture = PictureFromRgba(sourceRgba);
+        state_.RayMapCache = keptRayMap;
+        state_.WorkBitmap = state_.SourcePicture;
+        display_.pen.colour = lens::Silver;
+        lens::ResetModel(state_, display_);
+    }
+
+    lens::LensState &state() { return state_; }
+
+    void resetModel() { lens::ResetModel(state_, display_); }
+    void placeLens(int x, int y) { lens::PlaceLens(state_, {x, y}); }
+    int offsetX() const { return state_.LensOffsetX; }
+    int offsetY() const { return state_.LensOffsetY; }
+
+    void wipe() { display_.refresh(); }
+    void drawWorkPicture() { display_.drawPicture(state_.WorkBitmap); }
+    void drawEinsteinRing() { lens::DrawEinsteinRing(state_, display_); }
+    void drawLensMarker(int x, int y) { lens::DrawLensMarker(state_, display_, {x, y}); }
+    void drawAxes() { lens::DrawAxes(display_); }
+    void setCovered(bool covered) { display_.covered = covered; }
+
+    double brightness() const { return lens::MeasureBrightness(state_.WorkBitmap); }
+
+    // True once after each change of the layer.
+    bool takeLayerChange()
+    {
+        const bool dirty = display_.dirty;
+        display_.dirty = false;
+        return dirty;
+    }
+    bool layerBlank() const { return display_.blank(); }
+    val layer() { return RgbaView(display_.pixels(), layerRgba_); }
+    val workPicture() { return RgbaView(state_.WorkBitmap.bits(), workRgba_); }
+
+    lens::RowTracer *newTracer()
+    {
+        auto *tracer = new lens::RowTracer(state_);
+        keptRayMap = state_.RayMapCache;
+        return tracer;
+    }
+
+private:
+    lens::LensState state_;
+    DisplayLayer display_;
+    std::vector<std::uint32_t> layerRgba_, workRgba_;
+};
+
+std::string Readout(int hundredths, const std::string &decimalPoint)
+{
+    return lens::FormatFixed(hundredths / 100.0, 2, decimalPoint);
+}
+
+std::string FormatFixed(double value, int decimals, const std::string &decimalPoint)
+{
+    return lens::FormatFixed(value, decimals, decimalPoint);
+}
+
+// A run on a state of its own, with no display and no pauses: what a
+// finished "Start" at these scroll positions must have left.
+val SingleTrace(const val &sourceRgba, int x, int y)
+{
+    static std::vector<std::uint32_t> rgba;
+    lens::LensState state;
+    state.SourcePicture = PictureFromRgba(sourceRgba);
+    state.RayMapCache = keptRayMap;
+    lens::NoDisplay display;
+    lens::LensedPictureRun(state, display, lens::ScrollPositions{x, y});
+    keptRayMap = state.RayMapCache;
+    return RgbaView(state.WorkBitmap.bits(), rgba);
+}
+
+// The lens marker Shape1 as the window paints it, an 11-pixel gray disc in a
+// silver outline on a transparent ground: the figure the run draws on the
+// display at the lens.
+val MarkerFigure()
+{
+    constexpr int Side = 11;
+    static std::vector<std::uint32_t> rgba;
+    lens::BufferCanvas canvas;
+    canvas.pen = lens::Pen{lens::Silver, lens::PenStyle::Solid, 1};
+    canvas.brush = lens::Brush{lens::Gray, lens::BrushStyle::Solid};
+    canvas.ellipse(0, 0, Side, Side);
+    rgba.clear();
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            rgba.push_back(RgbaWord(canvas.pixels()[y * lens::Picture::Width + x]));
+    return BytesView(rgba);
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(lenssim)
+{
+    using namespace emscripten;
+    class_<lens::RowTracer>("RowTracer")
+        .function("finished", &lens::RowTracer::finished)
+        .function("row", &lens::RowTracer::row)
+        .function("traceRow", &lens::RowTracer::traceRow)
+        .function("followTable", &lens::RowTracer::followTable)
+        .function("startOver", &lens::RowTracer::startOver);
+    class_<Session>("Session")
+        .constructor<const val &>()
+        .function("resetModel", &Session::resetModel)
+        .function("placeLens", &Session::placeLens)
+        .function("offsetX", &Session::offsetX)
+        .function("offsetY", &Session::offsetY)
+        .function("wipe", &Session::wipe)
+        .function("drawWorkPicture", &Session::drawWorkPicture)
+        .function("drawEinsteinRing", &Session::drawEinsteinRing)
+        .function("drawLensMarker", &Session::drawLensMarker)
+        .function("drawAxes", &Session::drawAxes)
+        .function("setCovered", &Session::setCovered)
+        .function("brightness", &Session::brightness)
+        .function("takeLayerChange", &Session::takeLayerChange)
+        .function("layerBlank", &Session::layerBlank)
+        .function("layer", &Session::layer)
+        .function("workPicture", &Session::workPicture)
+        .function("newTracer", &Session::newTracer, allow_raw_pointers());
+    function("positionToOffset", &lens::PositionToOffset);
+    function("readout", &Readout);
+    function("formatFixed", &FormatFixed);
+    function("singleTrace", &SingleTrace);
+    function("markerFigure", &MarkerFigure);
+}

@@ -1,0 +1,50 @@
+// The scroll bars as range inputs. Keys move them as the desktop's scroll
+// bars move: Up and Left one step back, Down and Right one forward, the
+// page keys ten, Home and End to the ends. The vertical bar counts
+// downwards, so Down moves its thumb down as it does on the desktop.
+
+const KeySteps = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1, PageUp: -10, PageDown: 10 };
+
+function position(bar) {
+  return Number(bar.value);
+}
+
+function keyTarget(bar, key) {
+  if (key === 'Home')
+    return Number(bar.min);
+  if (key === 'End')
+    return Number(bar.max);
+  if (key in KeySteps)
+    return Math.min(Number(bar.max), Math.max(Number(bar.min), position(bar) + KeySteps[key]));
+  return null;
+}
+
+// Calls onChange once for each new position, whether it comes from the
+// pointer, a key or a script that sets the value and sends "input"; a
+// position the bar already held calls nothing.
+export function bindScrollBar(bar, onChange) {
+  let last = position(bar);
+  const changed = () => {
+    if (position(bar) === last)
+      return;
+    last = position(bar);
+    onChange(last);
+  };
+  bar.addEventListener('input', changed);
+  bar.addEventListener('keydown', (event) => {
+    const target = keyTarget(bar, event.key);
+    if (target === null || event.altKey || event.ctrlKey || event.metaKey)
+      return;
+    event.preventDefault();
+    bar.value = String(target);
+    changed();
+  });
+  return {
+    get value() { return position(bar); },
+    // Back to a position without calling onChange, for a fresh start.
+    reset(value) {
+      bar.value = String(value);
+      last = position(bar);
+    },
+  };
+}

@@ -1,0 +1,245 @@
+import { bindScrollBar } from './controls.js';
+import { Display } from './display.js';
+import { RunStack } from './runs.js';
+
+const InitialPositionX = -70;
+const InitialPositionY = -20;
+const IdleProgressWidth = 2;
+const PauseEveryRows = 15;
+const FirstRow = -240;
+const RowsPerProgressPixel = 5.5;
+
+const Ids = [
+  'Form1', 'Panel1', 'PaintBox1', 'Shape1', 'ScrollBar1', 'ScrollBar2', 'Edit1', 'Edit2',
+  'Panel2', 'Shape3', 'Edit3', 'Panel3', 'Panel4', 'Announcement',
+  'Button1', 'Button2', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'Button8', 'Button9',
+];
+
+// The program's window: the display panel with the lens position controls,
+// the command bar, and the two information pages above them. The handlers
+// keep the desktop window's names and order.
+export class Form1 {
+  constructor(core, sourcePicture, decimalSeparator) {
+    this.core = core;
+    this.sourcePicture = sourcePicture;
+    this.decimalSeparator = decimalSeparator;
+    this.el = Object.fromEntries(Ids.map((id) => [id, document.getElementById(id)]));
+    this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
+    this.runs = new RunStack();
+    this.ending = false;
+    this.scrollBar1 = bindScrollBar(this.el.ScrollBar1, () => this.ScrollBar1Change());
+    this.scrollBar2 = bindScrollBar(this.el.ScrollBar2, () => this.ScrollBar2Change());
+    for (const n of [1, 2, 3, 4, 5, 6, 7, 8, 9])
+      this.el[`Button${n}`].addEventListener('click', () => this[`Button${n}Click`]());
+    this.FormCreate();
+    this.FormActivate();
+  }
+
+  FormCreate() {
+    this.session = new this.core.Session(this.sourcePicture);
+    this.updatePages();
+    this.setProgress(IdleProgressWidth);
+  }
+
+  FormActivate() {
+    this.showReadout(this.el.Edit1, this.scrollBar1.value);
+    this.showReadout(this.el.Edit2, -this.scrollBar2.value);
+    this.updateOffsets();
+    this.placeMarker();
+  }
+
+  // "Start". The browser gets control after "wait" and after every 15th
+  // row; when the lens has moved meanwhile the rows start over, so the
+  // finished picture, the overlays and the reading belong to the position
+  // the scroll bars hold at the end.
+  async Button1Click() {
+    const level = this.runs.begin();
+    try {
+      this.session.resetModel();
+      this.show();
+      this.el.Edit3.value = 'wait';
+      await this.pause(level, FirstRow - 1);
+      this.updateOffsets();
+      await this.traceRows(level);
+      this.session.drawWorkPicture();
+      this.session.drawEinsteinRing();
+      this.session.drawLensMarker(this.scrollBar1.value, this.scrollBar2.value);
+      this.Button5Click();
+      this.MeasureBrightness();
+    } finally {
+      this.runs.end(level);
+      this.show();
+      if (this.runs.depth === 0)
+        this.runFinished();
+    }
+  }
+
+  async traceRows(level) {
+    const tracer = this.session.newTracer();
+    try {
+      while (!tracer.finished()) {
+        const i = tracer.row();
+        tracer.traceRow();
+        const tracedX = this.session.offsetX(), tracedY = this.session.offsetY();
+        if (i % PauseEveryRows === 0)
+          await this.pause(level, i);
+        // (i + 240) / 5.5 never lies halfway between two integers.
+        this.setProgress(Math.round((i - FirstRow) / RowsPerProgressPixel));
+        this.updateOffsets();
+        if (this.session.offsetX() !== tracedX || this.session.offsetY() !== tracedY)
+          tracer.startOver();
+        tracer.followTable();
+      }
+    } finally {
+      tracer.delete();
+    }
+  }
+
+  // "Ende": a page cannot close its window, so the program starts afresh
+  // on the first information page, once a run still going has finished.
+  Button2Click() {
+    this.ending = true;
+    this.el.Form1.inert = true;
+    if (this.runs.depth === 0)
+      this.restart();
+  }
+
+  Button3Click() {
+    this.session.wipe();
+    this.show();
+    this.setProgress(IdleProgressWidth);
+  }
+
+  Button4Click() {
+    this.el.Panel3.hidden = false;
+    this.hidePage(this.el.Panel4);
+    this.el.Button7.focus();
+  }
+
+  Button5Click() {
+    this.session.drawAxes();
+    this.show();
+  }
+
+  Button6Click() {
+    this.session.drawWorkPicture();
+    this.session.drawLensMarker(this.scrollBar1.value, this.scrollBar2.value);
+    this.show();
+  }
+
+  Button7Click() {
+    this.hidePage(this.el.Panel3);
+    this.el.Button1.focus();
+  }
+
+  Button8Click() {
+    this.hidePage(this.el.Panel3);
+    this.el.Panel4.hidden = false;
+    this.updatePages();
+    this.el.Button9.focus();
+  }
+
+  Button9Click() {
+    this.hidePage(this.el.Panel3);
+    this.hidePage(this.el.Panel4);
+    this.el.Button1.focus();
+  }
+
+  ScrollBar1Change() {
+    this.showReadout(this.el.Edit1, this.scrollBar1.value);
+    this.scrollChange();
+  }
+
+  ScrollBar2Change() {
+    this.showReadout(this.el.Edit2, -this.scrollBar2.value);
+    this.scrollChange();
+  }
+
+  scrollChange() {
+    this.updateOffsets();
+    this.placeMarker();
+    this.session.wipe();
+    this.show();
+    this.setProgress(IdleProgressWidth);
+  }
+
+  MeasureBrightness() {
+    const reading = this.core.formatFixed(this.session.brightness(), 2, this.decimalSeparator);
+    this.el.Edit3.value = reading;
+    this.el.Announcement.textContent = `Helligkeit (Verstärkung): ${reading}`;
+  }
+
+  // Hiding a page uncovers the display, which shows the reference picture again.
+  hidePage(page) {
+    if (!page.hidden) {
+      page.hidden = true;
+      this.session.wipe();
+    }
+    this.updatePages();
+    this.show();
+  }
+
+  // While a page covers the display, drawing leaves no trace, and the
+  // controls beneath take neither focus nor clicks.
+  updatePages() {
+    const covered = !this.el.Panel3.hidden || !this.el.Panel4.hidden;
+    this.session.setCovered(covered);
+    this.el.Panel1.inert = covered;
+    this.el.Panel2.inert = covered;
+  }
+
+  restart() {
+    this.session.delete();
+    this.scrollBar1.reset(InitialPositionX);
+    this.scrollBar2.reset(InitialPositionY);
+    this.el.Edit3.value = '';
+    this.el.Announcement.textContent = '';
+    this.el.Panel3.hidden = false;
+    this.el.Panel4.hidden = true;
+    this.FormCreate();
+    this.FormActivate();
+    this.show();
+    this.ending = false;
+    this.el.Form1.inert = false;
+    this.el.Button7.focus();
+  }
+
+  async pause(level, row) {
+    this.el.Form1.dispatchEvent(new CustomEvent('lenssim-pause', { detail: { level, row } }));
+    await this.runs.pause(level);
+  }
+
+  runFinished() {
+    this.el.Form1.dispatchEvent(new CustomEvent('lenssim-runfinished'));
+    if (this.ending)
+      this.restart();
+  }
+
+  show() {
+    this.display.show(this.session);
+  }
+
+  showReadout(edit, hundredths) {
+    edit.value = this.core.readout(hundredths, this.decimalSeparator);
+    if (edit === this.el.Edit1)
+      this.el.ScrollBar1.setAttribute('aria-valuetext', edit.value);
+    else
+      this.el.ScrollBar2.setAttribute('aria-valuetext', edit.value);
+  }
+
+  updateOffsets() {
+    this.session.placeLens(this.scrollBar1.value, this.scrollBar2.value);
+  }
+
+  placeMarker() {
+    this.display.placeMarker(this.session.offsetX(), this.session.offsetY());
+  }
+
+  setProgress(width) {
+    const shape = this.el.Shape3;
+    if (shape.style.width !== `${width}px`) {
+      shape.style.width = `${width}px`;
+      shape.setAttribute('aria-valuenow', String(width));
+    }
+  }
+}

@@ -1,0 +1,85 @@
+// Opens build-web/lenssim.html from disk in headless Chromium and collects
+// every console error and uncaught exception of the page.
+
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const pagePath = process.env.LENSSIM_WEB_PAGE ?? join(root, 'build-web/lenssim.html');
+const renderTool = process.env.LENSSIM_RENDER ?? join(root, 'build/bin/lenssim-render');
+
+// Without the background services Chromium tries to reach the network,
+// which this machine refuses, many times at each start.
+const ChromiumFlags = [
+  '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--disable-quic',
+];
+
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'lenssim-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: [...ChromiumFlags, `--user-data-dir=${profile}`],
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+const helpers = readFileSync(join(root, 'web/test/page-helpers.js'), 'utf8');
+
+// A page with the program loaded, the test helpers in it, and the
+// browser's language set as a German or an English user has it.
+export async function openPage(browser, { locale = 'de-DE', width = 880, height = 730, touch = false } = {}) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'assert')
+      problems.push(`console ${message.type()}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
+  await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setLocaleOverride', { locale });
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'ready', { timeout: 10000 });
+  await page.evaluate(helpers);
+  page.problems = problems;
+  return page;
+}
+
+// The picture lenssim-render draws at a lens position given as the
+// readouts show it (y upwards), with its reading.
+const renders = new Map();
+let renderDir;
+export function renderAt(x, y) {
+  const key = `${x},${y}`;
+  if (!renders.has(key)) {
+    renderDir ??= mkdtempSync(join(tmpdir(), 'lenssim-render-'));
+    const file = join(renderDir, `${x}_${y}.png`);
+    const output = execFileSync(renderTool, ['--x', String(x), '--y', String(y), '--overlays', '--output', file],
+      { encoding: 'utf8' });
+    const [header, line] = output.trim().split('\n').map((l) => l.split('\t'));
+    const columns = Object.fromEntries(header.map((name, k) => [name, line[k]]));
+    renders.set(key, { png: readFileSync(file).toString('base64'), ...columns });
+  }
+  return renders.get(key);
+}
+
+export function removeRenders() {
+  if (renderDir)
+    rmSync(renderDir, { recursive: true, force: true });
+}
+
+// The reading as the page must show it for a browser language.
+export function reading(brightness, separator) {
+  return Number(brightness).toFixed(2).replace('.', separator);
+}

@@ -1,0 +1,125 @@
+// Put into the page by the browser tests: drives the page as a script can
+// and reads what it shows.
+window.testing = (() => {
+  const el = (id) => document.getElementById(id);
+  const Width = 700, Height = 400;
+
+  function whenRunFinished() {
+    return new Promise((resolve) => el('Form1').addEventListener('lenssim-runfinished', resolve, { once: true }));
+  }
+
+  async function start() {
+    const done = whenRunFinished();
+    el('Button1').click();
+    await done;
+  }
+
+  function setBar(id, value) {
+    const bar = el(id);
+    bar.value = String(value);
+    bar.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+
+  // Steps to take at the n-th pause of runs from now on, counting every
+  // pause of every run. A step is taken once the run has handed control
+  // back, as input that the browser delivers in the pause.
+  let pauses = 0;
+  const posted = [];
+  el('Form1').addEventListener('lenssim-pause', () => {
+    pauses += 1;
+    while (posted.length > 0 && posted[0].at <= pauses)
+      queueMicrotask(posted.shift().run);
+  });
+  function atPause(n, run) {
+    posted.push({ at: pauses + n, run });
+    posted.sort((a, b) => a.at - b.at);
+  }
+  function pending() {
+    return posted.length;
+  }
+  // Input whose pause never came arrives once the runs are over.
+  function runNextPending() {
+    posted.shift().run();
+  }
+
+  function state() {
+    const form = globalThis.lenssim;
+    const marker = el('Shape1');
+    return {
+      edit1: el('Edit1').value,
+      edit2: el('Edit2').value,
+      edit3: el('Edit3').value,
+      bar1: Number(el('ScrollBar1').value),
+      bar2: Number(el('ScrollBar2').value),
+      offsetX: form.session.offsetX(),
+      offsetY: form.session.offsetY(),
+      marker: [parseInt(marker.style.left, 10), parseInt(marker.style.top, 10)],
+      progress: el('Shape3').offsetWidth,
+      panel3: !el('Panel3').hidden,
+      panel4: !el('Panel4').hidden,
+      runs: form.runs.depth,
+      focus: document.activeElement ? document.activeElement.id : null,
+    };
+  }
+
+  function canvasPixels() {
+    return el('PaintBox1').getContext('2d').getImageData(0, 0, Width, Height).data;
+  }
+
+  async function pngPixels(base64) {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = Width;
+    canvas.height = Height;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.drawImage(image, 0, 0);
+    return context.getImageData(0, 0, Width, Height).data;
+  }
+
+  function firstDifference(have, want) {
+    let count = 0, first = null;
+    for (let k = 0; k < want.length; k += 4) {
+      if (have[k] !== want[k] || have[k + 1] !== want[k + 1] || have[k + 2] !== want[k + 2]
+          || have[k + 3] !== want[k + 3]) {
+        count += 1;
+        if (!first) {
+          first = { x: (k / 4) % Width, y: Math.floor(k / 4 / Width), have: [...have.slice(k, k + 4)],
+            want: [...want.slice(k, k + 4)] };
+        }
+      }
+    }
+    return count === 0 ? null : { count, first };
+  }
+
+  // The canvas against a picture of lenssim-render. With a gray ring, the
+  // silver dots away from the lens disc are expected gray.
+  async function compareCanvas(base64, { grayRing = false } = {}) {
+    const want = await pngPixels(base64);
+    if (grayRing) {
+      const form = globalThis.lenssim;
+      const lensX = 350 + form.session.offsetX(), lensY = 200 + form.session.offsetY();
+      for (let k = 0; k < want.length; k += 4) {
+        const x = (k / 4) % Width, y = Math.floor(k / 4 / Width);
+        if (want[k] === 192 && want[k + 1] === 192 && want[k + 2] === 192 && Math.hypot(x - lensX, y - lensY) > 8)
+          want.fill(128, k, k + 3);
+      }
+    }
+    return firstDifference(canvasPixels(), want);
+  }
+
+  function canvasBlank() {
+    return canvasPixels().every((byte) => byte === 0);
+  }
+
+  function workMatchesSingleTrace() {
+    const form = globalThis.lenssim;
+    const work = form.session.workPicture().slice();
+    const expected = form.core.singleTrace(form.sourcePicture, state().bar1, state().bar2);
+    return firstDifference(work, expected);
+  }
+
+  return { start, whenRunFinished, setBar, atPause, pending, runNextPending, state, canvasPixels, pngPixels,
+    firstDifference, compareCanvas, canvasBlank, workMatchesSingleTrace };
+})();

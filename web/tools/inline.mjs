@@ -1,0 +1,58 @@
+// Makes the one-file page: the template with its style sheet, pictures, the
+// core's script and the page's modules written into it. Opened from disk a
+// page may load nothing beside itself, so every reference becomes inline.
+//
+//   node inline.mjs --template page/index.html --core lenssim_core.js
+//                   --resources ../resources --output lenssim.html
+
+import { readFileSync, writeFileSync } from 'node:fs';
+import { basename, dirname, join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+import { bundleModules } from './modules.mjs';
+
+const { values: args } = parseArgs({
+  options: {
+    template: { type: 'string' },
+    core: { type: 'string' },
+    resources: { type: 'string' },
+    output: { type: 'string' },
+  },
+});
+for (const name of ['template', 'core', 'resources', 'output'])
+  if (!args[name])
+    throw new Error(`--${name} is missing`);
+
+const pageDir = dirname(resolve(args.template));
+
+function dataUri(path) {
+  return `data:image/png;base64,${readFileSync(path).toString('base64')}`;
+}
+
+// Inside an inline script only "</script" could end it early.
+function scriptText(text) {
+  return text.replace(/<\/script/gi, '<\\/script');
+}
+
+function replaceOnce(html, pattern, replacement, what) {
+  let count = 0;
+  const result = html.replace(pattern, (...match) => {
+    count += 1;
+    return replacement(...match);
+  });
+  if (count === 0)
+    throw new Error(`the template has no ${what}`);
+  return result;
+}
+
+let html = readFileSync(args.template, 'utf8');
+html = replaceOnce(html, /<link rel="stylesheet" href="([^"]+)">/g,
+  (_, href) => `<style>\n${readFileSync(join(pageDir, href), 'utf8')}</style>`, 'style sheet');
+html = replaceOnce(html, /src="[^"]*\/resources\/([a-z0-9]+\.png)"/g,
+  (_, name) => `src="${dataUri(join(args.resources, name))}"`, 'pictures');
+html = replaceOnce(html, /<script src="lenssim_core\.js"><\/script>/g,
+  () => `<script>\n${scriptText(readFileSync(args.core, 'utf8'))}\n</script>`, 'core script');
+html = replaceOnce(html, /<script type="module" src="([^"]+)"><\/script>/g,
+  (_, src) => `<script type="module">\n${scriptText(bundleModules(join(pageDir, src)))}</script>`, 'module script');
+
+writeFileSync(args.output, html);
+console.log(`${basename(args.output)}: ${(Buffer.byteLength(html) / 1024).toFixed(0)} KiB`);
