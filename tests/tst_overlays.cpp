@@ -34,6 +34,8 @@ private slots:
     void axesBeforeAnyRun();
     void readingAfterRun_data();
     void readingAfterRun();
+    void theoryTooltip_data();
+    void theoryTooltip();
 
 private:
     void runAt(int scrollX, int scrollY);
@@ -178,6 +180,52 @@ void TestOverlays::readingAfterRun()
     ClickAsUser(f.form->Button5);
     ClickAsUser(f.form->Button6);
     QCOMPARE(CountLitPixels(f.form->lensState().WorkBitmap), CountLitPixels(SingleTrace(scrollX, scrollY)));
+}
+
+void TestOverlays::theoryTooltip_data()
+{
+    QTest::addColumn<int>("scrollX");
+    QTest::addColumn<int>("scrollY");
+    QTest::addColumn<QString>("theory");
+    QTest::addRow("initial position")
+        << -70 << -20
+        << "gemessen 1,67 · exakt (Sternscheibe) 1,65 · punktförmige Quelle 1,64 · mit der Linse des Programms 1,66";
+    QTest::addRow("centred")
+        << 0 << 0
+        << "gemessen 10,73 · exakt (Sternscheibe) 10,66 · punktförmige Quelle unendlich · "
+           "mit der Linse des Programms 10,64";
+    QTest::addRow("far right")
+        << 340 << 0
+        << "gemessen 1,02 · exakt (Sternscheibe) 1,01 · punktförmige Quelle 1,01 · mit der Linse des Programms 1,03";
+}
+
+// The reading's tooltip holds the theory for the position measured, and
+// only as long as the reading belongs to it.
+void TestOverlays::theoryTooltip()
+{
+    QFETCH(int, scrollX);
+    QFETCH(int, scrollY);
+    QFETCH(QString, theory);
+    QCOMPARE(f.form->Edit3->toolTip(), QString());
+    runAt(scrollX, scrollY);
+    QCOMPARE(f.form->Edit3->toolTip(), theory);
+
+    QString duringWait;
+    AtPump(1, [&] { duringWait = f.form->Edit3->text() + '|' + f.form->Edit3->toolTip(); });
+    f.form->Button1->click();
+    QCOMPARE(duringWait, QStringLiteral("wait|"));
+    QCOMPARE(f.form->Edit3->toolTip(), theory);
+
+    ClickAsUser(f.form->Button3);
+    QCOMPARE(f.form->Edit3->toolTip(), QString());
+    ClickAsUser(f.form->Button1);
+    QCOMPARE(f.form->Edit3->toolTip(), theory);
+    f.form->ScrollBar1->setValue(scrollX - 1);
+    QCOMPARE(f.form->Edit3->toolTip(), QString());
+    ClickAsUser(f.form->Button1);
+    QVERIFY(!f.form->Edit3->toolTip().isEmpty());
+    f.form->ScrollBar2->setValue(scrollY + 1);
+    QCOMPARE(f.form->Edit3->toolTip(), QString());
 }
 
 QTEST_MAIN(TestOverlays)

@@ -1,5 +1,6 @@
 #include "formfixture.h"
 #include "lens/amplification.h"
+#include "lens/ownlens.h"
 #include "lensqt/imageview.h"
 
 #include <QDir>
@@ -124,9 +125,10 @@ void TestRender::dataLineMatchesWindow()
     QCOMPARE(result.err, QString());
     const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], QStringLiteral("x\ty\toffset_x\toffset_y\tlit\tbrightness\tpoint_source\tfinite_source"));
+    QCOMPARE(lines[0],
+             QStringLiteral("x\ty\toffset_x\toffset_y\tlit\tbrightness\tpoint_source\tfinite_source\town_lens"));
     const QStringList f = lines[1].split('\t');
-    QCOMPARE(f.size(), 8);
+    QCOMPARE(f.size(), 9);
 
     const auto form = WindowRun(x, y);
     const LensState &state = form->lensState();
@@ -148,6 +150,8 @@ void TestRender::dataLineMatchesWindow()
     if (f[6] != "inf")
         QVERIFY(std::abs(f[6].toDouble() - PointSourceAmplification(u)) <= 5e-7);
     QVERIFY(std::abs(f[7].toDouble() - FiniteSourceAmplification(u, lens::StarRadiusEinstein)) <= 5e-7);
+    const double own = OwnLensAmplification(std::hypot(double(state.LensOffsetX), double(state.LensOffsetY)));
+    QVERIFY(std::abs(f[8].toDouble() - own) <= 5e-7);
 }
 
 void TestRender::positionSyntax_data()
@@ -268,7 +272,7 @@ void TestRender::sweep()
     QCOMPARE(toStdout.status, 0);
     const QStringList lines = toStdout.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1 + 681);
-    QCOMPARE(lines[0], QStringLiteral("x,y,offset_x,offset_y,lit,brightness,point_source,finite_source"));
+    QCOMPARE(lines[0], QStringLiteral("x,y,offset_x,offset_y,lit,brightness,point_source,finite_source,own_lens"));
     for (int k = 1; k < lines.size(); ++k)
         QVERIFY2(lines[k].startsWith(QString::number((k - 341) / 100.0, 'f', 2) + ",0.20,"), qPrintable(lines[k]));
     // Each line is the run at that position.

@@ -66,7 +66,8 @@ constexpr double EinsteinRadius =
 constexpr double EinsteinRadiusPixels = 94.8683;
 
 // The star as the exact curves take it: a uniform disc of StarPixels pixels'
-// area [Einstein radii], about 0.1885.
-constexpr double StarRadiusEinstein = detail::Sqrt(StarPixels / Pi) / EinsteinRadius;
+// area, radius about 17.886 [pixels], 0.1885 [Einstein radii].
+constexpr double StarDiscRadius = detail::Sqrt(StarPixels / Pi);
+constexpr double StarRadiusEinstein = StarDiscRadius / EinsteinRadius;
 
 } // namespace lens

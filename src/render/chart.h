@@ -8,9 +8,11 @@
 
 namespace render {
 
-// The light curve of a sweep at height y (hundredths): the measured
-// brightness and the exact amplifications against x, with German labels.
-// Needs a QApplication.
+// The light curve of a sweep at height y (hundredths), with German labels:
+// above, the measured brightness over the three exact amplifications
+// (point source, disc, disc under the program's own lens); below, the
+// measured brightness relative to the two discs in percent. Needs a
+// QApplication.
 QImage LightCurveChart(const std::vector<Reading> &readings, int y);
 
 } // namespace render

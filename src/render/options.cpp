@@ -159,8 +159,8 @@ QString HelpText()
         "                 Positionen) bei der Höhe --y.\n"
         "  --csv DATEI    Schreibt die Werte des Durchlaufs als CSV; \"-\" oder ohne\n"
         "                 --csv und --plot: auf die Standardausgabe.\n"
-        "  --plot DATEI   Zeichnet die Lichtkurve als PNG: gemessene Helligkeit und\n"
-        "                 exakte Verstärkung von Punktquelle und Sternscheibe.\n"
+        "  --plot DATEI   Zeichnet die Lichtkurve als PNG: gemessene Helligkeit, die\n"
+        "                 drei exakten Kurven und darunter die Abweichung in Prozent.\n"
         "  --help, -h     Zeigt diese Hilfe.\n"
         "  --version      Zeigt die Version.\n"
         "\n"
@@ -174,6 +174,8 @@ QString HelpText()
         "                 der Linse)\n"
         "  finite_source  exakte Verstärkung einer gleichmäßig hellen Scheibe von\n"
         "                 der Größe des Sterns (Witt und Mao 1994)\n"
+        "  own_lens       dieselbe Scheibe, exakt unter der Linse des Programms\n"
+        "                 (volle Winkel statt kleiner, ohne Runden und Pixel)\n"
         "\n"
         "Fehlerhafte Eingaben enden mit einer Meldung und dem Status 2.\n");
 }

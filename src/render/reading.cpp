@@ -3,7 +3,10 @@
 #include "lens/amplification.h"
 #include "lens/brightness.h"
 #include "lens/format.h"
+#include "lens/ownlens.h"
 #include "lens/run.h"
+
+#include <cmath>
 
 namespace render {
 
@@ -24,6 +27,7 @@ Reading RunAt(lens::LensState &state, lens::Canvas &display, LensPosition positi
     const double u = lens::LensStarDistance(reading.offsetX, reading.offsetY);
     reading.pointSource = lens::PointSourceAmplification(u);
     reading.finiteSource = lens::FiniteSourceAmplification(u, lens::StarRadiusEinstein);
+    reading.ownLens = lens::OwnLensAmplification(std::hypot(double(reading.offsetX), double(reading.offsetY)));
     return reading;
 }
 
@@ -41,7 +45,8 @@ std::string HeaderLine(char separator)
 {
     std::string line;
     for (const char *column :
-         {"x", "y", "offset_x", "offset_y", "lit", "brightness", "point_source", "finite_source"}) {
+         {"x", "y", "offset_x", "offset_y", "lit", "brightness", "point_source", "finite_source",
+          "own_lens"}) {
         if (!line.empty())
             line += separator;
         line += column;
@@ -60,6 +65,7 @@ std::string ReadingLine(const Reading &r, char separator)
         lens::FormatFixed(r.brightness, 6),
         lens::FormatFixed(r.pointSource, 6),
         lens::FormatFixed(r.finiteSource, 6),
+        lens::FormatFixed(r.ownLens, 6),
     };
     std::string line;
     for (const std::string &field : fields) {

@@ -25,7 +25,8 @@ constexpr int LimitX = 340;
 constexpr int LimitY = 120;
 
 // What one run at a position gives, with the exact amplifications of a
-// point source and of a uniform disc of the star's size.
+// point source and of a uniform disc of the star's size under the textbook
+// lens, and of the same disc under the program's own lens.
 struct Reading {
     LensPosition position;
     int offsetX = 0;
@@ -34,6 +35,7 @@ struct Reading {
     double brightness = 0;
     double pointSource = 0;
     double finiteSource = 0;
+    double ownLens = 0;
 };
 
 // One run as "Start" makes it, without the overlays: the display is wiped

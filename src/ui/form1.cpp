@@ -2,10 +2,12 @@
 
 #include "controls.h"
 #include "lensqt/displaysurface.h"
+#include "lens/amplification.h"
 #include "lens/brightness.h"
 #include "lens/format.h"
 #include "lens/model.h"
 #include "lens/overlays.h"
+#include "lens/ownlens.h"
 #include "lens/run.h"
 #include "lensqt/resourcepictures.h"
 
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWindowStateChangeEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -301,6 +305,24 @@ void TForm1::MeasureBrightness()
     Edit3->setText(QString::fromStdString(lens::FormatFixed(brightness, 2, QLocale().decimalPoint().toStdString())));
 }
 
+// Beside the reading just shown, what theory says for this position: the
+// star as a disc, as a point, and as a disc under the program's own lens,
+// whose full angles the textbook formulas leave out.
+void TForm1::ShowTheory()
+{
+    const auto figure = [](double value) {
+        if (std::isinf(value))
+            return QStringLiteral("unendlich");
+        return QString::fromStdString(lens::FormatFixed(value, 2, QLocale().decimalPoint().toStdString()));
+    };
+    const double u = lens::LensStarDistance(state.LensOffsetX, state.LensOffsetY);
+    const double offset = std::hypot(double(state.LensOffsetX), double(state.LensOffsetY));
+    Edit3->setToolTip(QStringLiteral("gemessen %1 · exakt (Sternscheibe) %2 · punktförmige Quelle %3 · "
+                                     "mit der Linse des Programms %4")
+                          .arg(Edit3->text(), figure(lens::FiniteSourceAmplification(u, lens::StarRadiusEinstein)),
+                               figure(lens::PointSourceAmplification(u)), figure(lens::OwnLensAmplification(offset))));
+}
+
 // "Start". Events are pumped between rows; when a scroll move there has
 // shifted the lens, the rows start over, so the finished picture, the
 // overlays and the reading always belong to the position the scroll bars
@@ -311,6 +333,7 @@ void TForm1::Button1Click()
     ++runDepth_;
     const lens::RunPauses pauses{[this] {
                                      Edit3->setText(QStringLiteral("wait"));
+                                     Edit3->setToolTip({});
                                      Pump();
                                  },
                                  [this](int i) {
@@ -324,6 +347,7 @@ void TForm1::Button1Click()
     lens::DrawLensMarker(state, *PaintBox1, ScrollPositions());
     Button5->click();
     MeasureBrightness();
+    ShowTheory();
     if (--runDepth_ == 0)
         emit runFinished();
 }
@@ -336,6 +360,7 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     PaintBox1->refresh();
+    Edit3->setToolTip({});
     Pump();
     SetProgress(IdleProgressWidth);
 }
@@ -387,6 +412,8 @@ void TForm1::ScrollBar1Change()
 {
     ShowReadout(Edit1, ScrollBar1->value());
     UpdateOffsets();
+    // The theory belonged to the position the lens has left.
+    Edit3->setToolTip({});
     PlaceMarker();
     PaintBox1->refresh();
     Pump();
@@ -397,6 +424,8 @@ void TForm1::ScrollBar2Change()
 {
     ShowReadout(Edit2, -ScrollBar2->value());
     UpdateOffsets();
+    // The theory belonged to the position the lens has left.
+    Edit3->setToolTip({});
     PlaceMarker();
     PaintBox1->refresh();
     Pump();

@@ -87,6 +87,7 @@ private:
     void setFocusOrder();
     void Pump();
     void MeasureBrightness();
+    void ShowTheory();
     lens::ScrollPositions ScrollPositions() const;
     void UpdateOffsets();
     void PlaceMarker();
