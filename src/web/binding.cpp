@@ -1,19 +1,23 @@
 // The core as the web page sees it: one window's lens state with its
 // drawing layer, the row tracer the page's run loop drives between browser
-// tasks, and the formatter. Pictures cross to JavaScript as views of the
-// module's memory, valid until the next call into the module.
+// tasks, the exact amplifications the light curve is drawn over, and the
+// formatter. Pictures cross to JavaScript as views of the module's memory,
+// valid until the next call into the module.
 
+#include "lens/amplification.h"
 #include "lens/brightness.h"
 #include "lens/buffercanvas.h"
 #include "lens/format.h"
 #include "lens/model.h"
 #include "lens/overlays.h"
+#include "lens/ownlens.h"
 #include "lens/raymap.h"
 #include "lens/run.h"
 #include "lens/trace.h"
 
 #include <emscripten/bind.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,6 +112,15 @@ public:
     void setCovered(bool covered) { display_.covered = covered; }
 
     double brightness() const { return lens::MeasureBrightness(state_.WorkBitmap); }
+    int litPixels() const { return lens::CountLitPixels(state_.WorkBitmap); }
+
+    // "Start" without its pauses, for one step of a passage: the model reset
+    // (which wipes the layer), the lens placed and every row traced.
+    void traceAt(int x, int y)
+    {
+        lens::LensedPictureRun(state_, display_, lens::ScrollPositions{x, y});
+        keptRayMap = state_.RayMapCache;
+    }
 
     // True once after each change of the layer.
     bool takeLayerChange()
@@ -141,6 +154,20 @@ std::string Readout(int hundredths, const std::string &decimalPoint)
 std::string FormatFixed(double value, int decimals, const std::string &decimalPoint)
 {
     return lens::FormatFixed(value, decimals, decimalPoint);
+}
+
+// The exact amplifications with the lens offset (x, y) pixels from the star,
+// any real offset: a point source and the star's disc under the textbook
+// lens, and the disc under the program's own lens.
+val ExactAmplifications(double offsetX, double offsetY)
+{
+    const double offset = std::hypot(offsetX, offsetY);
+    const double u = offset / lens::EinsteinRadius;
+    val result = val::object();
+    result.set("pointSource", lens::PointSourceAmplification(u));
+    result.set("finiteSource", lens::FiniteSourceAmplification(u, lens::StarRadiusEinstein));
+    result.set("ownLens", lens::OwnLensAmplification(offset));
+    return result;
 }
 
 // A run on a state of its own, with no display and no pauses: what a
@@ -199,6 +226,8 @@ EMSCRIPTEN_BINDINGS(lenssim)
         .function("drawAxes", &Session::drawAxes)
         .function("setCovered", &Session::setCovered)
         .function("brightness", &Session::brightness)
+        .function("litPixels", &Session::litPixels)
+        .function("traceAt", &Session::traceAt)
         .function("takeLayerChange", &Session::takeLayerChange)
         .function("layerBlank", &Session::layerBlank)
         .function("layer", &Session::layer)
@@ -209,4 +238,9 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("formatFixed", &FormatFixed);
     function("singleTrace", &SingleTrace);
     function("markerFigure", &MarkerFigure);
+    function("exactAmplifications", &ExactAmplifications);
+    constant("EinsteinRadius", lens::EinsteinRadius);
+    constant("StarDiscRadius", lens::StarDiscRadius);
+    constant("StarRadiusEinstein", lens::StarRadiusEinstein);
+    constant("BrightnessNorm", lens::BrightnessNorm);
 }

@@ -1,23 +1,31 @@
+import { LightCurveChart } from './chart.js';
 import { bindScrollBar } from './controls.js';
 import { Display } from './display.js';
+import { Passage } from './passage.js';
 import { RunStack } from './runs.js';
+import { theoryText } from './theory.js';
 
 const InitialPositionX = -70;
 const InitialPositionY = -20;
 const IdleProgressWidth = 2;
 const PauseEveryRows = 15;
 const FirstRow = -240;
+const LastRow = 240;
 const RowsPerProgressPixel = 5.5;
+const FullProgress = Math.round((LastRow - FirstRow) / RowsPerProgressPixel);
 
 const Ids = [
   'Form1', 'Panel1', 'PaintBox1', 'Shape1', 'ScrollBar1', 'ScrollBar2', 'Edit1', 'Edit2',
   'Panel2', 'Shape3', 'Edit3', 'Panel3', 'Panel4', 'Announcement',
   'Button1', 'Button2', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'Button8', 'Button9',
+  'Panel5', 'PaintBox2', 'Button10',
 ];
 
 // The program's window: the display panel with the lens position controls,
-// the command bar, and the two information pages above them. The handlers
-// keep the desktop window's names and order.
+// the command bar, and the two information pages above them; below, the
+// light curve of a passage. The handlers keep the desktop window's names
+// and order. Any input but the passage's own button stops a passage first,
+// at the step it has reached, and then does what it always does.
 export class Form1 {
   constructor(core, sourcePicture, decimalSeparator) {
     this.core = core;
@@ -27,10 +35,25 @@ export class Form1 {
     this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
     this.runs = new RunStack();
     this.ending = false;
-    this.scrollBar1 = bindScrollBar(this.el.ScrollBar1, () => this.ScrollBar1Change());
-    this.scrollBar2 = bindScrollBar(this.el.ScrollBar2, () => this.ScrollBar2Change());
+    this.format = (value, decimals) => core.formatFixed(value, decimals, decimalSeparator);
+    const chart = new LightCurveChart(this.el.PaintBox2, core, this.format);
+    this.passage = new Passage(this, chart, this.el.Button10);
+    const stopping = (handler) => () => {
+      this.passage.stop();
+      handler();
+    };
+    // Stopping shows the last step, which must not undo the move that stopped it.
+    const moved = (scrollBar, handler) => () => {
+      const value = scrollBar().value;
+      this.passage.stop();
+      scrollBar().reset(value);
+      handler();
+    };
+    this.scrollBar1 = bindScrollBar(this.el.ScrollBar1, moved(() => this.scrollBar1, () => this.ScrollBar1Change()));
+    this.scrollBar2 = bindScrollBar(this.el.ScrollBar2, moved(() => this.scrollBar2, () => this.ScrollBar2Change()));
     for (const n of [1, 2, 3, 4, 5, 6, 7, 8, 9])
-      this.el[`Button${n}`].addEventListener('click', () => this[`Button${n}Click`]());
+      this.el[`Button${n}`].addEventListener('click', stopping(() => this[`Button${n}Click`]()));
+    this.el.Button10.addEventListener('click', () => this.Button10Click());
     this.FormCreate();
     this.FormActivate();
   }
@@ -58,6 +81,7 @@ export class Form1 {
       this.session.resetModel();
       this.show();
       this.el.Edit3.value = 'wait';
+      this.el.Edit3.title = '';
       await this.pause(level, FirstRow - 1);
       this.updateOffsets();
       await this.traceRows(level);
@@ -106,6 +130,7 @@ export class Form1 {
 
   Button3Click() {
     this.session.wipe();
+    this.el.Edit3.title = '';
     this.show();
     this.setProgress(IdleProgressWidth);
   }
@@ -145,6 +170,14 @@ export class Form1 {
     this.el.Button1.focus();
   }
 
+  // "Vorbeiflug", and "Anhalten" while a passage goes on.
+  Button10Click() {
+    if (this.passage.running)
+      this.passage.stop();
+    else
+      this.passage.run();
+  }
+
   ScrollBar1Change() {
     this.showReadout(this.el.Edit1, this.scrollBar1.value);
     this.scrollChange();
@@ -155,7 +188,9 @@ export class Form1 {
     this.scrollChange();
   }
 
+  // The theory in the reading's tooltip belonged to the position left.
   scrollChange() {
+    this.el.Edit3.title = '';
     this.updateOffsets();
     this.placeMarker();
     this.session.wipe();
@@ -164,9 +199,42 @@ export class Form1 {
   }
 
   MeasureBrightness() {
-    const reading = this.core.formatFixed(this.session.brightness(), 2, this.decimalSeparator);
+    this.showReading();
+    this.announce(`Helligkeit (Verstärkung): ${this.el.Edit3.value}`);
+  }
+
+  // The reading, with what theory says for the lens's position beside it.
+  showReading(exact = this.core.exactAmplifications(this.session.offsetX(), this.session.offsetY())) {
+    const reading = this.format(this.session.brightness(), 2);
     this.el.Edit3.value = reading;
-    this.el.Announcement.textContent = `Helligkeit (Verstärkung): ${reading}`;
+    this.el.Edit3.title = theoryText(reading, exact, this.format);
+  }
+
+  // One step of a passage: what "Start" leaves at these positions, traced
+  // without pauses. Only the session changes; showPassageStep shows it.
+  passageStep(x, y) {
+    const session = this.session;
+    session.traceAt(x, y);
+    session.drawWorkPicture();
+    session.drawEinsteinRing();
+    session.drawLensMarker(x, y);
+    session.drawAxes();
+    const offsetX = session.offsetX(), offsetY = session.offsetY();
+    return { x, y, offsetX, offsetY, lit: session.litPixels(), brightness: session.brightness(),
+      ...this.core.exactAmplifications(offsetX, offsetY) };
+  }
+
+  showPassageStep(reading) {
+    this.scrollBar1.reset(reading.x);
+    this.showReadout(this.el.Edit1, reading.x);
+    this.placeMarker();
+    this.setProgress(FullProgress);
+    this.showReading(reading);
+    this.show();
+  }
+
+  announce(text) {
+    this.el.Announcement.textContent = text;
   }
 
   // Hiding a page uncovers the display, which shows the reference picture again.
@@ -186,13 +254,16 @@ export class Form1 {
     this.session.setCovered(covered);
     this.el.Panel1.inert = covered;
     this.el.Panel2.inert = covered;
+    this.el.Panel5.hidden = covered;
   }
 
   restart() {
+    this.passage.reset();
     this.session.delete();
     this.scrollBar1.reset(InitialPositionX);
     this.scrollBar2.reset(InitialPositionY);
     this.el.Edit3.value = '';
+    this.el.Edit3.title = '';
     this.el.Announcement.textContent = '';
     this.el.Panel3.hidden = false;
     this.el.Panel4.hidden = true;

@@ -27,6 +27,12 @@ export class RunStack {
     run.finish();
   }
 
+  // Resolves once no run is going on.
+  async idle() {
+    while (this.runs.length > 0)
+      await this.runs[0].done;
+  }
+
   // Hands control to the browser; returns once its input has been handled,
   // runs started meanwhile included.
   async pause(level) {

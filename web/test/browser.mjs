@@ -74,6 +74,14 @@ export function renderAt(x, y) {
   return renders.get(key);
 }
 
+// The sweep of lenssim-render at a height given as the readout shows it:
+// one row of columns per position.
+export function sweepAt(y) {
+  const output = execFileSync(renderTool, ['--sweep', '--y', y, '--csv', '-'], { encoding: 'utf8' });
+  const [header, ...lines] = output.trim().split('\n').map((l) => l.split(','));
+  return lines.map((line) => Object.fromEntries(header.map((name, k) => [name, line[k]])));
+}
+
 export function removeRenders() {
   if (renderDir)
     rmSync(renderDir, { recursive: true, force: true });

@@ -14,6 +14,52 @@ window.testing = (() => {
     await done;
   }
 
+  function whenPassageEnds() {
+    return new Promise((resolve) => el('Form1').addEventListener('lenssim-passageend', (e) => resolve(e.detail.how),
+      { once: true }));
+  }
+
+  // "Vorbeiflug" to its end, or to where it is stopped.
+  async function passage() {
+    const ended = whenPassageEnds();
+    el('Button10').click();
+    return ended;
+  }
+
+  // Runs `run` right after the n-th step of a passage from now, as input
+  // handled before the next step would be.
+  function atPassageStep(n, run) {
+    let steps = 0;
+    const form = el('Form1');
+    const counted = () => {
+      steps += 1;
+      if (steps === n) {
+        form.removeEventListener('lenssim-passagestep', counted);
+        queueMicrotask(run);
+      }
+    };
+    form.addEventListener('lenssim-passagestep', counted);
+  }
+
+  // What the last passage measured, the exact amplifications written as
+  // lenssim-render writes them.
+  function passageReadings() {
+    const form = globalThis.lenssim;
+    const six = (value) => form.core.formatFixed(value, 6, '.');
+    return form.passage.readings.map((r) => ({ offsetX: r.offsetX, offsetY: r.offsetY, lit: r.lit,
+      pointSource: six(r.pointSource), finiteSource: six(r.finiteSource), ownLens: six(r.ownLens) }));
+  }
+
+  // A digest of a canvas's pixels, to see whether anything was drawn.
+  function canvasDigest(id) {
+    const canvas = el(id);
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 2166136261;
+    for (let k = 0; k < pixels.length; ++k)
+      hash = Math.imul(hash ^ pixels[k], 16777619);
+    return hash >>> 0;
+  }
+
   function setBar(id, value) {
     const bar = el(id);
     bar.value = String(value);
@@ -49,6 +95,7 @@ window.testing = (() => {
       edit1: el('Edit1').value,
       edit2: el('Edit2').value,
       edit3: el('Edit3').value,
+      title: el('Edit3').title,
       bar1: Number(el('ScrollBar1').value),
       bar2: Number(el('ScrollBar2').value),
       offsetX: form.session.offsetX(),
@@ -58,6 +105,10 @@ window.testing = (() => {
       panel3: !el('Panel3').hidden,
       panel4: !el('Panel4').hidden,
       runs: form.runs.depth,
+      passage: form.passage.running,
+      button10: el('Button10').textContent,
+      announcement: el('Announcement').textContent,
+      chart: el('PaintBox2').getAttribute('aria-label'),
       focus: document.activeElement ? document.activeElement.id : null,
     };
   }
@@ -93,20 +144,22 @@ window.testing = (() => {
     return count === 0 ? null : { count, first };
   }
 
-  // The canvas against a picture of lenssim-render. With a gray ring, the
-  // silver dots away from the lens disc are expected gray.
-  async function compareCanvas(base64, { grayRing = false } = {}) {
+  // The canvas (or pixels kept from it, with the lens offsets then) against
+  // a picture of lenssim-render. With a gray ring, the silver dots away from
+  // the lens disc are expected gray.
+  async function compareCanvas(base64, { grayRing = false, shown = canvasPixels(), lens = null } = {}) {
     const want = await pngPixels(base64);
     if (grayRing) {
       const form = globalThis.lenssim;
-      const lensX = 350 + form.session.offsetX(), lensY = 200 + form.session.offsetY();
+      const [offsetX, offsetY] = lens ?? [form.session.offsetX(), form.session.offsetY()];
+      const lensX = 350 + offsetX, lensY = 200 + offsetY;
       for (let k = 0; k < want.length; k += 4) {
         const x = (k / 4) % Width, y = Math.floor(k / 4 / Width);
         if (want[k] === 192 && want[k + 1] === 192 && want[k + 2] === 192 && Math.hypot(x - lensX, y - lensY) > 8)
           want.fill(128, k, k + 3);
       }
     }
-    return firstDifference(canvasPixels(), want);
+    return firstDifference(shown, want);
   }
 
   function canvasBlank() {
@@ -120,6 +173,7 @@ window.testing = (() => {
     return firstDifference(work, expected);
   }
 
-  return { start, whenRunFinished, setBar, atPause, pending, runNextPending, state, canvasPixels, pngPixels,
+  return { start, whenRunFinished, whenPassageEnds, passage, atPassageStep, passageReadings, canvasDigest, setBar,
+    atPause, pending, runNextPending, state, canvasPixels, pngPixels,
     firstDifference, compareCanvas, canvasBlank, workMatchesSingleTrace };
 })();

@@ -21,7 +21,7 @@ afterEach(async () => {
 
 const state = () => page.evaluate(() => testing.state());
 const canvasBlank = () => page.evaluate(() => testing.canvasBlank());
-const Initial = { edit1: '-0,70', edit2: '0,20', edit3: '', bar1: -70, bar2: -20, offsetX: -66, offsetY: -19,
+const Initial = { edit1: '-0,70', edit2: '0,20', edit3: '', title: '', bar1: -70, bar2: -20, offsetX: -66, offsetY: -19,
   marker: [295, 192], progress: 2, panel3: true, panel4: false, runs: 0 };
 
 function assertIncludes(actual, expected, what = '') {
@@ -74,6 +74,7 @@ test('keys move the focused scroll bar as on the desktop, and every move wipes t
     assert.ok(await canvasBlank(), `${bar} ${key} wipes`);
     assert.equal(s.progress, 2);
     assert.equal(s.edit3, '1,67', 'a move leaves the reading');
+    assert.equal(s.title, '', 'and takes the theory of the position left');
   }
   await page.focus('#ScrollBar1');
   await page.keyboard.press('Home');
@@ -186,9 +187,10 @@ test('"Löschen" wipes and leaves the reading; "Achsen" and "keine Achsen" draw 
     return different;
   });
   assert.equal(withoutAxes, 0, 'the work picture without ring and axes');
+  assert.match((await state()).title, /^gemessen 1,67 · /);
   await page.click('#Button3');
   assert.ok(await canvasBlank());
-  assertIncludes(await state(), { edit3: '1,67', progress: 2 });
+  assertIncludes(await state(), { edit3: '1,67', progress: 2, title: '' });
 });
 
 test('the information pages cover the display, and drawing under them leaves no trace', async () => {

@@ -43,7 +43,15 @@ async function startAt(position) {
   await page.evaluate(() => testing.start());
 }
 
-test('every first Start shows what lenssim-render draws, with its reading in German', async () => {
+// The reading's tooltip: the reading beside what theory says there.
+function theory(expected, separator) {
+  const figure = (value) => (value === 'inf' ? 'unendlich' : reading(value, separator));
+  return `gemessen ${reading(expected.brightness, separator)} · `
+    + `exakt (Sternscheibe) ${figure(expected.finite_source)} · punktförmige Quelle ${figure(expected.point_source)} · `
+    + `mit der Linse des Programms ${figure(expected.own_lens)}`;
+}
+
+test('every first Start shows what lenssim-render draws, with its reading and theory in German', async () => {
   page = await openPage(browser, { locale: 'de-DE' });
   await page.click('#Button7');
   for (const position of Positions) {
@@ -56,6 +64,7 @@ test('every first Start shows what lenssim-render draws, with its reading in Ger
     assert.equal(difference, null, `${position.name}: ${JSON.stringify(difference)}`);
     const state = await page.evaluate(() => testing.state());
     assert.equal(state.edit3, reading(expected.brightness, ','), position.name);
+    assert.equal(state.title, theory(expected, ','), position.name);
     assert.deepEqual([state.offsetX, state.offsetY], [Number(expected.offset_x), Number(expected.offset_y)]);
     assert.equal(state.progress, 87, position.name);
   }
@@ -69,6 +78,7 @@ test('the reading and the readouts follow an English browser', async () => {
     await startAt(position);
     const state = await page.evaluate(() => testing.state());
     assert.equal(state.edit3, reading(expected.brightness, '.'));
+    assert.equal(state.title, theory(expected, '.'));
     assert.equal(state.edit1, expected.x);
     assert.equal(state.edit2, expected.y);
   }

@@ -1,24 +1,47 @@
-// Draws the README's picture of the page: the window after "Start" at the
-// initial lens position, as a German browser shows it.
+// Draws the README's pictures of the page, as a German browser shows it:
+// the window after "Start" at the initial lens position, and beside it
+// (NAME-passage.png) the light-curve panel after a passage at that height.
 //
 //   node screenshot.mjs OUTPUT.png
 
 import { launchBrowser, openPage } from '../test/browser.mjs';
 
 const output = process.argv[2];
-if (!output)
+if (!output || !output.endsWith('.png'))
   throw new Error('usage: node screenshot.mjs OUTPUT.png');
+const passageOutput = output.replace(/\.png$/, '-passage.png');
 
-const browser = await launchBrowser();
-try {
+async function windowPicture(browser) {
   const page = await openPage(browser, { locale: 'de-DE' });
   await page.click('#Button7');
   await page.evaluate(() => testing.start());
   // The focus ring of the clicked button is no part of the picture.
   await page.evaluate(() => document.activeElement.blur());
   await page.screenshot({ path: output, clip: { x: 0, y: 0, width: 777, height: 553 } });
-  if (page.problems.length > 0)
-    throw new Error(page.problems.join('\n'));
+  return page;
+}
+
+// Tall enough to show the panel below the window unscaled; with reduced
+// motion the passage ends in a second.
+async function passagePicture(browser) {
+  const page = await openPage(browser, { locale: 'de-DE', height: 1030 });
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  await page.click('#Button7');
+  await page.evaluate(() => testing.passage());
+  await page.evaluate(() => document.activeElement.blur());
+  const box = await page.$eval('#Panel5', (panel) => panel.getBoundingClientRect().toJSON());
+  await page.screenshot({ path: passageOutput, clip: { x: box.x, y: box.y, width: box.width, height: box.height } });
+  return page;
+}
+
+const browser = await launchBrowser();
+try {
+  for (const picture of [windowPicture, passagePicture]) {
+    const page = await picture(browser);
+    if (page.problems.length > 0)
+      throw new Error(page.problems.join('\n'));
+    await page.close();
+  }
 } finally {
   await browser.close();
 }

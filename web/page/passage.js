@@ -1,0 +1,134 @@
+import { exactCurves } from './theory.js';
+import { nextTask } from './yield.js';
+
+// "Vorbeiflug": the lens moved along the height the vertical scroll bar
+// holds, from x = -3.40 to 3.40 in steps of 0.01. Each step is a "Start"
+// at that position without its pauses, and leaves what such a Start
+// leaves: the picture with its overlays, the scroll bars, the readouts
+// and the reading. The light curve grows a dot a step over the exact
+// curves.
+//
+// A step is one short trace, so the passage hands control to the browser
+// only between steps: at the next frame, so that every step is shown, or
+// with reduced motion at once, showing only the last step.
+const FirstPosition = -340;
+const LastPosition = 340;
+export const PassageSteps = LastPosition - FirstPosition + 1;
+
+function nextFrame() {
+  return new Promise((resolve) => requestAnimationFrame(resolve));
+}
+
+function reducedMotion() {
+  return window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+}
+
+export class Passage {
+  // form: the window, whose passageStep and showPassageStep a step calls.
+  constructor(form, chart, button) {
+    this.form = form;
+    this.chart = chart;
+    this.button = button;
+    this.current = null;
+    this.curves = new Map();
+    // For the browser tests: what the last passage measured, and how long
+    // each step took [ms].
+    this.readings = [];
+    this.stepTimes = [];
+  }
+
+  get running() {
+    return this.current !== null;
+  }
+
+  // A Start still going finishes first: a step would reset the model it traces.
+  async run() {
+    const passage = { stopped: false, reduced: reducedMotion(), last: null };
+    this.current = passage;
+    this.showRunning(true);
+    await this.form.runs.idle();
+    if (passage.stopped)
+      return;
+    const y = this.form.scrollBar2.value;
+    const heightLabel = this.form.core.readout(-y, this.form.decimalSeparator);
+    this.form.announce(`Vorbeiflug bei y = ${heightLabel} beginnt.`);
+    const track = { firstX: this.offset(FirstPosition), lastX: this.offset(LastPosition), y: this.offset(y) };
+    const curves = await this.curvesFor(track, () => passage.stopped);
+    if (!curves)
+      return;
+    this.readings = [];
+    this.stepTimes = [];
+    this.chart.begin(track, curves, heightLabel, PassageSteps);
+    for (let x = FirstPosition; x <= LastPosition; ++x) {
+      await (passage.reduced ? nextTask() : nextFrame());
+      if (passage.stopped)
+        return;
+      this.step(passage, x, y);
+    }
+    this.finish(passage, 'beendet');
+  }
+
+  offset(position) {
+    return this.form.core.positionToOffset(position);
+  }
+
+  // The exact curves depend on the height alone.
+  async curvesFor(track, cancelled) {
+    if (!this.curves.has(track.y)) {
+      const curves = await exactCurves(this.form.core, track, cancelled);
+      if (!curves)
+        return null;
+      this.curves.set(track.y, curves);
+    }
+    return this.curves.get(track.y);
+  }
+
+  step(passage, x, y) {
+    const begin = performance.now();
+    const reading = this.form.passageStep(x, y);
+    this.readings.push(reading);
+    this.chart.add(reading);
+    passage.last = reading;
+    if (!passage.reduced)
+      this.show(reading);
+    this.stepTimes.push(performance.now() - begin);
+    this.form.el.Form1.dispatchEvent(new CustomEvent('lenssim-passagestep', { detail: { x } }));
+  }
+
+  show(reading) {
+    this.form.showPassageStep(reading);
+    this.chart.draw();
+  }
+
+  // "Anhalten", or any other input: everything stays at the last step taken.
+  stop() {
+    if (this.current)
+      this.finish(this.current, 'angehalten');
+  }
+
+  finish(passage, how) {
+    passage.stopped = true;
+    this.current = null;
+    if (passage.reduced && passage.last)
+      this.show(passage.last);
+    this.showRunning(false);
+    const last = passage.last;
+    this.form.announce(last
+      ? `Vorbeiflug ${how} bei x = ${this.form.el.Edit1.value}, Helligkeit (Verstärkung): ${this.form.el.Edit3.value}.`
+      : `Vorbeiflug ${how}.`);
+    this.form.el.Form1.dispatchEvent(new CustomEvent('lenssim-passageend', { detail: { how } }));
+  }
+
+  // The button starts a passage and, while one goes on, stops it.
+  showRunning(running) {
+    this.button.textContent = running ? 'Anhalten' : 'Vorbeiflug';
+  }
+
+  // After "Ende": no passage, an empty chart.
+  reset() {
+    this.stop();
+    this.readings = [];
+    this.stepTimes = [];
+    this.chart.reset();
+  }
+}
