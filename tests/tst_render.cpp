@@ -1,11 +1,10 @@
 #include "formfixture.h"
 #include "lens/amplification.h"
 #include "lens/ownlens.h"
-#include "lensqt/imageview.h"
+#include "renderprocess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -13,28 +12,6 @@
 using namespace lens;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// The built lenssim-render, under a German locale so that a decimal comma
-// would show if the output followed the user's locale.
-Result Render(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LANG", "de_DE.UTF-8");
-    environment.insert("LC_ALL", "de_DE.UTF-8");
-    process.setProcessEnvironment(environment);
-    process.start(LENSSIM_RENDER_BINARY, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 // The window after "Start" at the given readouts, with the first
 // information page closed so that the display shows what is drawn.
@@ -51,37 +28,6 @@ std::unique_ptr<TForm1> WindowRun(int hundredthsX, int hundredthsY)
 QStringList PositionArguments(int hundredthsX, int hundredthsY)
 {
     return {"--x", QString::number(hundredthsX / 100.0, 'f', 2), "--y", QString::number(hundredthsY / 100.0, 'f', 2)};
-}
-
-QImage PictureOf(const Picture &picture)
-{
-    return lensqt::ImageView(picture).copy();
-}
-
-// Colour type 2 at bit depth 8 in the PNG header: 24-bit RGB without alpha.
-bool IsRgb24Png(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(26);
-    return head.size() == 26 && head.startsWith("\x89PNG") && head[24] == 8 && head[25] == 2;
-}
-
-// The first differing pixel, for a readable failure.
-QString FirstDifference(const QImage &actual, const QImage &expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1 x %2").arg(actual.width()).arg(actual.height());
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("pixel (%1, %2): %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
 }
 
 } // namespace
@@ -120,15 +66,15 @@ void TestRender::dataLineMatchesWindow()
     QFETCH(int, y);
     QFETCH(int, lit);
     QFETCH(QString, pointSource);
-    const Result result = Render(PositionArguments(x, y));
+    const RenderResult result = Render(PositionArguments(x, y));
     QCOMPARE(result.status, 0);
     QCOMPARE(result.err, QString());
     const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0],
-             QStringLiteral("x\ty\toffset_x\toffset_y\tlit\tbrightness\tpoint_source\tfinite_source\town_lens"));
+    QCOMPARE(lines[0], QStringLiteral(
+                           "x\ty\toffset_x\toffset_y\tlit\tsource_lit\tbrightness\tpoint_source\tfinite_source\town_lens"));
     const QStringList f = lines[1].split('\t');
-    QCOMPARE(f.size(), 9);
+    QCOMPARE(f.size(), 10);
 
     const auto form = WindowRun(x, y);
     const LensState &state = form->lensState();
@@ -140,18 +86,19 @@ void TestRender::dataLineMatchesWindow()
     QCOMPARE(f[2].toInt(), state.LensOffsetX);
     QCOMPARE(f[3].toInt(), state.LensOffsetY);
     QCOMPARE(f[4].toInt(), windowLit);
-    QCOMPARE(f[5], QString::number(double(windowLit) / BrightnessNorm, 'f', 6));
+    QCOMPARE(f[5].toInt(), BrightnessNorm);
+    QCOMPARE(f[6], QString::number(double(windowLit) / BrightnessNorm, 'f', 6));
     QCOMPARE(form->Edit3->text(), QString::fromStdString(FormatFixed(double(f[4].toInt()) / BrightnessNorm, 2,
                                                                       QLocale().decimalPoint().toStdString())));
 
     const double u = LensStarDistance(state.LensOffsetX, state.LensOffsetY);
     if (!pointSource.isEmpty())
-        QCOMPARE(f[6], pointSource);
-    if (f[6] != "inf")
-        QVERIFY(std::abs(f[6].toDouble() - PointSourceAmplification(u)) <= 5e-7);
-    QVERIFY(std::abs(f[7].toDouble() - FiniteSourceAmplification(u, lens::StarRadiusEinstein)) <= 5e-7);
+        QCOMPARE(f[7], pointSource);
+    if (f[7] != "inf")
+        QVERIFY(std::abs(f[7].toDouble() - PointSourceAmplification(u)) <= 5e-7);
+    QVERIFY(std::abs(f[8].toDouble() - FiniteSourceAmplification(u, lens::StarRadiusEinstein)) <= 5e-7);
     const double own = OwnLensAmplification(std::hypot(double(state.LensOffsetX), double(state.LensOffsetY)));
-    QVERIFY(std::abs(f[8].toDouble() - own) <= 5e-7);
+    QVERIFY(std::abs(f[9].toDouble() - own) <= 5e-7);
 }
 
 void TestRender::positionSyntax_data()
@@ -169,7 +116,7 @@ void TestRender::positionSyntax()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, xy);
-    const Result result = Render(arguments);
+    const RenderResult result = Render(arguments);
     QCOMPARE(result.status, 0);
     QVERIFY2(result.out.section('\n', 1, 1).startsWith(xy + '\t'), qPrintable(result.out));
 }
@@ -243,6 +190,7 @@ void TestRender::badInput_data()
     QTest::addRow("no such directory") << QStringList{"--output", "@/fehlt/a.png"} << "Verzeichnis";
     QTest::addRow("picture to standard output") << QStringList{"--output", "-"} << "nur in Dateien";
     QTest::addRow("output is a directory") << QStringList{"--output", "@"} << "ist ein Verzeichnis";
+    QTest::addRow("empty source") << QStringList{"--source="} << "--source braucht";
     QTest::addRow("chart into no directory, csv fine")
         << QStringList{"--sweep", "--csv", "@/a.csv", "--plot", "@/fehlt/b.png"} << "Verzeichnis";
 }
@@ -255,7 +203,7 @@ void TestRender::badInput()
     QTemporaryDir dir;
     for (QString &argument : arguments)
         argument.replace('@', dir.path());
-    const Result result = Render(arguments);
+    const RenderResult result = Render(arguments);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     QVERIFY2(result.err.startsWith("lenssim-render: ") && result.err.endsWith('\n') && result.err.count('\n') == 1,
@@ -268,15 +216,16 @@ void TestRender::sweep()
 {
     QTemporaryDir dir;
     const QString csv = dir.filePath("sweep.csv"), plot = dir.filePath("sweep.png");
-    const Result toStdout = Render({"--sweep", "--y", "0,2", "--csv", "-"});
+    const RenderResult toStdout = Render({"--sweep", "--y", "0,2", "--csv", "-"});
     QCOMPARE(toStdout.status, 0);
     const QStringList lines = toStdout.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1 + 681);
-    QCOMPARE(lines[0], QStringLiteral("x,y,offset_x,offset_y,lit,brightness,point_source,finite_source,own_lens"));
+    QCOMPARE(lines[0],
+             QStringLiteral("x,y,offset_x,offset_y,lit,source_lit,brightness,point_source,finite_source,own_lens"));
     for (int k = 1; k < lines.size(); ++k)
         QVERIFY2(lines[k].startsWith(QString::number((k - 341) / 100.0, 'f', 2) + ",0.20,"), qPrintable(lines[k]));
     // Each line is the run at that position.
-    const Result single = Render({"--x", "-0.70"});
+    const RenderResult single = Render({"--x", "-0.70"});
     QCOMPARE(lines[1 + 340 - 70].split(','), single.out.section('\n', 1, 1).split('\t'));
 
     QCOMPARE(Render({"--sweep", "--y", "0.20", "--csv", csv, "--plot", plot}).status, 0);
@@ -293,12 +242,13 @@ void TestRender::sweep()
 
 void TestRender::helpAndVersion()
 {
-    const Result help = Render({"--help"});
+    const RenderResult help = Render({"--help"});
     QCOMPARE(help.status, 0);
-    for (const char *option : {"--x", "--y", "--output", "--overlays", "--sweep", "--csv", "--plot", "--help", "--version"})
+    for (const char *option :
+         {"--source", "--x", "--y", "--output", "--overlays", "--sweep", "--csv", "--plot", "--help", "--version"})
         QVERIFY2(help.out.contains(option), option);
     QVERIFY(help.out.contains("Einstein-Radien"));
-    const Result version = Render({"--version"});
+    const RenderResult version = Render({"--version"});
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out, QStringLiteral("lenssim-render %1\n").arg(LENSSIM_VERSION));
 }

@@ -16,6 +16,7 @@ private slots:
     void readings_data();
     void readings();
     void measureIgnoresNothingOutside();
+    void measureAgainstAnySource();
     void formatsFixedTwoDecimals_data();
     void formatsFixedTwoDecimals();
     void moveBetweenRowsTakesEffectForRemainingRows();
@@ -94,6 +95,20 @@ void TestTrace::measureIgnoresNothingOutside()
     corners.setPixel(0, 0, 0x010000);
     corners.setPixel(699, 399, 0x000001);
     QCOMPARE(CountLitPixels(corners), 2);
+}
+
+// Any source's reading is relative to its own lit pixels, the star's the
+// window's; a source without any has none.
+void TestTrace::measureAgainstAnySource()
+{
+    TraceAt(state, -70, -20);
+    const Picture &work = state.WorkBitmap;
+    QCOMPARE(MeasureBrightness(work, state.SourcePicture), MeasureBrightness(work));
+    Picture two;
+    two.setPixel(0, 0, 0x000001);
+    two.setPixel(699, 399, 0x010000);
+    QCOMPARE(MeasureBrightness(work, two), CountLitPixels(work) / 2.0);
+    QVERIFY(std::isnan(MeasureBrightness(work, Picture())));
 }
 
 void TestTrace::formatsFixedTwoDecimals_data()

@@ -2,6 +2,8 @@
 
 #include "simd.h"
 
+#include <limits>
+
 namespace lens {
 
 // Branch-free, in independent 32-bit partial sums, so that the compiler
@@ -24,9 +26,21 @@ LENS_VECTOR_CLONES int CountLitPixels(const Picture &picture)
     return int(lit);
 }
 
+double MeasureBrightness(int workLit, int sourceLit)
+{
+    if (sourceLit <= 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return double(workLit) / sourceLit;
+}
+
+double MeasureBrightness(const Picture &work, const Picture &source)
+{
+    return MeasureBrightness(CountLitPixels(work), CountLitPixels(source));
+}
+
 double MeasureBrightness(const Picture &work)
 {
-    return double(CountLitPixels(work)) / BrightnessNorm;
+    return MeasureBrightness(CountLitPixels(work), BrightnessNorm);
 }
 
 } // namespace lens

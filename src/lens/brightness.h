@@ -5,12 +5,21 @@
 
 namespace lens {
 
-// Lit pixels of the undistorted source picture: the star's area.
+// Lit pixels of the undistorted star: its area, the norm of the window's
+// reading.
 constexpr int BrightnessNorm = StarPixels;
 
+// Non-black pixels, however dim.
 int CountLitPixels(const Picture &picture);
 
-// The amplification: lit pixels of the lensed picture relative to the star.
+// The amplification of any source picture: lit pixels of the lensed picture
+// relative to those of the source itself. A source without a lit pixel has
+// none: the result is then not a number, and a front end should refuse such
+// a source before tracing it.
+double MeasureBrightness(int workLit, int sourceLit);
+double MeasureBrightness(const Picture &work, const Picture &source);
+
+// The star's, relative to BrightnessNorm: the reading the window shows.
 double MeasureBrightness(const Picture &work);
 
 } // namespace lens

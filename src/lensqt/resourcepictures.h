@@ -7,6 +7,11 @@ namespace lensqt {
 // The pictures of the lens the program carries among its resources.
 constexpr const char *SourcePicturePath = ":/pictures/source.png";
 constexpr const char *ReferencePicturePath = ":/pictures/reference.png";
+// What else can stand behind the lens: a square grid of thin lines a tenth
+// of an Einstein radius apart, and a spiral galaxy, both centred where the
+// star stands.
+constexpr const char *GridPicturePath = ":/pictures/grid.png";
+constexpr const char *GalaxyPicturePath = ":/pictures/galaxy.png";
 
 // Loads a 700 x 400 embedded picture; throws std::runtime_error if it is
 // missing or of another size.

@@ -4,6 +4,7 @@
 #include "lens/brightness.h"
 #include "lens/constants.h"
 #include "lens/ownlens.h"
+#include "options.h"
 
 #include <QChart>
 #include <QChartView>
@@ -157,21 +158,30 @@ std::vector<double> Crossings(const Track &track, double distance)
     return {-along, along};
 }
 
-// Vertical marks where the lens stands one Einstein radius from the star
-// and where it stands on the star's rim, named once each when the legend
-// is to list them.
-void AddMarks(QChart &chart, const Track &track, double low, double high, bool named)
+// A vertical mark where the lens stands at the given distance from the
+// star's position [pixels].
+struct Mark {
+    double distance;
+    QPen pen;
+    QString name;
+};
+
+// Where the lens stands one Einstein radius from the star and, for the
+// star, where it stands on its rim.
+std::vector<Mark> MarksFor(bool star)
 {
-    const struct {
-        double distance;
-        QPen pen;
-        QString name;
-    } marks[] = {
-        {lens::EinsteinRadius, QPen(MarkColour, 1.2, Qt::DashLine),
-         QStringLiteral("Linse 1 Einstein-Radius vom Stern")},
-        {lens::StarDiscRadius, QPen(RimColour, 1.2, Qt::DashLine), QStringLiteral("Linse am Rand der Sternscheibe")},
-    };
-    for (const auto &mark : marks) {
+    const QPen einstein(MarkColour, 1.2, Qt::DashLine);
+    if (!star)
+        return {{lens::EinsteinRadius, einstein, QStringLiteral("Linse 1 Einstein-Radius von der Bildmitte")}};
+    return {{lens::EinsteinRadius, einstein, QStringLiteral("Linse 1 Einstein-Radius vom Stern")},
+            {lens::StarDiscRadius, QPen(RimColour, 1.2, Qt::DashLine),
+             QStringLiteral("Linse am Rand der Sternscheibe")}};
+}
+
+// Each mark named once, when the legend is to list them.
+void AddMarks(QChart &chart, const Track &track, double low, double high, const std::vector<Mark> &marks, bool named)
+{
+    for (const Mark &mark : marks) {
         QString name = named ? mark.name : QString();
         for (double x : Crossings(track, mark.distance)) {
             chart.addSeries(Line({TruePosition(x), low}, {TruePosition(x), high}, mark.pen, name));
@@ -237,13 +247,19 @@ QChart *CurvesChart(const std::vector<Reading> &readings, int y)
     chart->addSeries(Dots(readings, QStringLiteral("gemessen: leuchtende Pixel / %1").arg(lens::BrightnessNorm),
                           MeasuredColour, 3, [](const Reading &r) { return r.brightness; }));
     const double top = Top(readings);
-    AddMarks(*chart, track, 0, top, true);
+    AddMarks(*chart, track, 0, top, MarksFor(true), true);
     FloatLegend(*chart);
     AttachAxes(*chart, {},
                Axis(QStringLiteral("Verstärkung A (Helligkeit mit Linse / ohne Linse)"), 0, top, top > 12 ? 2 : 1,
                     "%.1f"),
                track);
     return chart;
+}
+
+QString PositionTitle()
+{
+    return QStringLiteral("Linsenposition x in Einstein-Radien (Versatz in Pixeln / %1)")
+        .arg(German(lens::EinsteinRadius, 3));
 }
 
 double Percent(double measured, double exact)
@@ -269,10 +285,28 @@ QChart *ResidualChart(const std::vector<Reading> &readings)
                           [](const Reading &r) { return Percent(r.brightness, r.finiteSource); }));
     chart->addSeries(Dots(readings, QStringLiteral("gemessen / Linse des Programms − 1"),
                           OwnLensColour, 4, [](const Reading &r) { return Percent(r.brightness, r.ownLens); }));
-    AddMarks(*chart, track, low, high, false);
-    AttachAxes(*chart, QStringLiteral("Linsenposition x in Einstein-Radien (Versatz in Pixeln / %1)")
-                           .arg(German(lens::EinsteinRadius, 3)),
-               Axis(QStringLiteral("Abweichung in %"), low, high, 1, "%.0f"), track);
+    AddMarks(*chart, track, low, high, MarksFor(true), false);
+    AttachAxes(*chart, PositionTitle(), Axis(QStringLiteral("Abweichung in %"), low, high, 1, "%.0f"), track);
+    return chart;
+}
+
+// Any other picture: only the measured brightness, which no exact curve
+// describes.
+QChart *MeasuredChart(const std::vector<Reading> &readings, int y, const Source &source)
+{
+    const Track track = TrackOf(readings);
+    QChart *chart = NewChart();
+    chart->setTitle(QStringLiteral("Helligkeit: die Linse läuft bei y = %1 Einstein-Radien vor dem Bild %2 vorbei")
+                        .arg(German(y / 100.0, 2), Quoted(source.title)));
+    chart->addSeries(Dots(readings, QStringLiteral("gemessen: leuchtende Pixel / %1").arg(source.traits.lit),
+                          MeasuredColour, 3, [](const Reading &r) { return r.brightness; }));
+    const double top = Top(readings);
+    AddMarks(*chart, track, 0, top, MarksFor(false), true);
+    FloatLegend(*chart);
+    AttachAxes(*chart, PositionTitle(),
+               Axis(QStringLiteral("Helligkeit (leuchtende Pixel mit Linse / ohne Linse)"), 0, top, top > 12 ? 2 : 1,
+                    "%.1f"),
+               track);
     return chart;
 }
 
@@ -300,10 +334,24 @@ void AlignPlotAreas(QChart &a, QChart &b)
     b.layout()->activate();
 }
 
+QImage MeasuredCurve(const std::vector<Reading> &readings, int y, const Source &source)
+{
+    QWidget page;
+    page.resize(ChartWidth, CurvesHeight);
+    QChart *measured = MeasuredChart(readings, y, source);
+    View(measured, &page, 0, CurvesHeight);
+    // The first grab lays the chart out.
+    page.grab();
+    PlaceLegend(*measured);
+    return page.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
-QImage LightCurveChart(const std::vector<Reading> &readings, int y)
+QImage LightCurveChart(const std::vector<Reading> &readings, int y, const Source &source)
 {
+    if (!source.traits.isStar)
+        return MeasuredCurve(readings, y, source);
     QWidget page;
     page.resize(ChartWidth, CurvesHeight + ResidualHeight);
     QChart *curves = CurvesChart(readings, y);

@@ -2,10 +2,10 @@
 #include "lens/buffercanvas.h"
 #include "lens/overlays.h"
 #include "lensqt/imageview.h"
-#include "lensqt/resourcepictures.h"
 #include "options.h"
 #include "outputfile.h"
 #include "reading.h"
+#include "source.h"
 
 #include <QApplication>
 #include <QIODevice>
@@ -54,21 +54,21 @@ QImage DrawOverlays(lens::LensState &state, lens::BufferCanvas &display, LensPos
     return lensqt::LayerView(display).convertToFormat(QImage::Format_RGB32);
 }
 
-void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state)
+void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state, const Source &source)
 {
     lens::BufferCanvas display;
     // The pen the window starts with, which colours the first ring.
     display.pen.colour = lens::Silver;
-    const Reading reading = RunAt(state, display, options.position);
+    const Reading reading = RunAt(state, display, options.position, source.traits);
     if (outputs.picture)
         SavePng(options.overlays ? DrawOverlays(state, display, options.position) : lensqt::ImageView(state.WorkBitmap),
                 *outputs.picture);
     std::printf("%s\n%s\n", HeaderLine('\t').c_str(), ReadingLine(reading, '\t').c_str());
 }
 
-void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state)
+void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, const Source &source)
 {
-    const std::vector<Reading> readings = Sweep(state, options.position.y);
+    const std::vector<Reading> readings = Sweep(state, options.position.y, source.traits);
     if (outputs.csv) {
         QByteArray text = QByteArray::fromStdString(HeaderLine(',')) + '\n';
         for (const Reading &reading : readings)
@@ -77,7 +77,7 @@ void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state)
         outputs.csv->commit();
     }
     if (outputs.plot)
-        SavePng(LightCurveChart(readings, options.position.y), *outputs.plot);
+        SavePng(LightCurveChart(readings, options.position.y, source), *outputs.plot);
 }
 
 int Fail(const char *message, int status)
@@ -118,13 +118,16 @@ int main(int argc, char *argv[])
             return 0;
         }
         Outputs outputs = OpenOutputs(options);
+        // Before the application, whose start-up may have words of its own
+        // for the standard error.
+        const Source source = LoadSource(options.source);
         const auto app = MakeApplication(argv[0], !options.plot.isEmpty());
         lens::LensState state;
-        state.SourcePicture = lensqt::LoadPicture(lensqt::SourcePicturePath);
+        state.SourcePicture = source.picture;
         if (options.mode == Options::Mode::Sweep)
-            RunSweep(options, outputs, state);
+            RunSweep(options, outputs, state, source);
         else
-            RunSingle(options, outputs, state);
+            RunSingle(options, outputs, state, source);
     } catch (const UsageError &error) {
         return Fail(error.what(), 2);
     } catch (const std::exception &error) {

@@ -12,17 +12,12 @@ namespace render {
 
 namespace {
 
-QString Quoted(const QString &text)
-{
-    return QStringLiteral("„%1“").arg(text);
-}
-
 QString Limit(int hundredths)
 {
     return QString::fromStdString(lens::FormatFixed(hundredths / 100.0, 2, ","));
 }
 
-const QStringList ValueOptions = {"--x", "--y", "--output", "--csv", "--plot"};
+const QStringList ValueOptions = {"--x", "--y", "--output", "--csv", "--plot", "--source"};
 const QStringList FlagOptions = {"--overlays", "--sweep", "--help", "-h", "--version"};
 
 struct Parsed {
@@ -102,6 +97,16 @@ int ParseHundredths(const QString &option, const QString &text, int limit)
 
 } // namespace
 
+QString Quoted(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            c = QLatin1Char('?');
+    return QStringLiteral("„%1“").arg(shown);
+}
+
 Options ParseOptions(const QStringList &arguments)
 {
     const Parsed parsed = Split(arguments);
@@ -130,6 +135,11 @@ Options ParseOptions(const QStringList &arguments)
     options.overlays = parsed.flags.contains("--overlays");
     options.csv = FileName(parsed, "--csv");
     options.plot = FileName(parsed, "--plot");
+    if (parsed.values.contains("--source")) {
+        options.source = parsed.values["--source"];
+        if (options.source.isEmpty())
+            throw UsageError(QStringLiteral("--source braucht einen Namen oder einen Dateinamen"));
+    }
     if (options.mode == Options::Mode::Sweep && options.csv.isEmpty() && options.plot.isEmpty())
         options.csv = QStringLiteral("-");
     return options;
@@ -139,14 +149,26 @@ QString HelpText()
 {
     return QStringLiteral(
         "Aufruf:\n"
-        "  lenssim-render [--x X] [--y Y] [--output DATEI.png] [--overlays]\n"
-        "  lenssim-render --sweep [--y Y] [--csv DATEI|-] [--plot DATEI.png]\n"
+        "  lenssim-render [--source QUELLE] [--x X] [--y Y] [--output DATEI.png] [--overlays]\n"
+        "  lenssim-render --sweep [--source QUELLE] [--y Y] [--csv DATEI|-] [--plot DATEI.png]\n"
         "\n"
-        "Berechnet ohne Fenster das Bild eines Sterns hinter einer punktförmigen\n"
-        "Gravitationslinse (einem stellaren Schwarzen Loch) und seine Verstärkung,\n"
-        "und vergleicht sie mit der exakten Verstärkung.\n"
+        "Berechnet ohne Fenster das Bild eines Sterns (oder eines anderen Bildes)\n"
+        "hinter einer punktförmigen Gravitationslinse (einem stellaren Schwarzen\n"
+        "Loch) und seine Verstärkung, und vergleicht sie mit der exakten Verstärkung.\n"
         "\n"
         "Optionen:\n"
+        "  --source QUELLE\n"
+        "                 Was hinter der Linse steht (Vorgabe stern):\n"
+        "                 stern    der Stern wie im Fenster\n"
+        "                 gitter   ein Gitter aus Linien im Abstand von 0,1\n"
+        "                          Einstein-Radien, durch den Ort des Sterns\n"
+        "                 galaxie  eine Spiralgalaxie um den Ort des Sterns\n"
+        "                 DATEI    ein eigenes Bild: PNG, JPEG, BMP, GIF (das erste\n"
+        "                          Bild) oder WebP, höchstens 256 MB und 50\n"
+        "                          Millionen Pixel. Es wird ohne Verzerrung auf\n"
+        "                          700 x 400 Pixel gebracht und mittig gesetzt,\n"
+        "                          der Rest bleibt schwarz. Eine Datei namens\n"
+        "                          gitter als ./gitter angeben.\n"
         "  --x X          Linsenposition nach rechts, in Einstein-Radien, wie die\n"
         "                 Anzeige im Fenster: -3,40 bis 3,40 in Schritten von 0,01\n"
         "                 (Vorgabe -0,70). Punkt oder Komma als Dezimalzeichen.\n"
@@ -159,17 +181,21 @@ QString HelpText()
         "                 Positionen) bei der Höhe --y.\n"
         "  --csv DATEI    Schreibt die Werte des Durchlaufs als CSV; \"-\" oder ohne\n"
         "                 --csv und --plot: auf die Standardausgabe.\n"
-        "  --plot DATEI   Zeichnet die Lichtkurve als PNG: gemessene Helligkeit, die\n"
-        "                 drei exakten Kurven und darunter die Abweichung in Prozent.\n"
+        "  --plot DATEI   Zeichnet die Lichtkurve als PNG: gemessene Helligkeit, beim\n"
+        "                 Stern dazu die drei exakten Kurven und darunter die\n"
+        "                 Abweichung in Prozent.\n"
         "  --help, -h     Zeigt diese Hilfe.\n"
         "  --version      Zeigt die Version.\n"
         "\n"
         "Ausgabe für eine Position (durch Tabulatoren getrennt) und je Zeile des\n"
         "Durchlaufs (durch Kommas getrennt):\n"
         "  x, y           Linsenposition in Einstein-Radien\n"
-        "  offset_x/_y    Versatz der Linse vom Stern in Pixeln (y nach unten)\n"
+        "  offset_x/_y    Versatz der Linse vom Ort des Sterns (der Bildmitte) in\n"
+        "                 Pixeln (y nach unten)\n"
         "  lit            nicht schwarze Pixel des berechneten Bildes\n"
-        "  brightness     lit / 1005, die Helligkeit, die das Fenster anzeigt\n"
+        "  source_lit     nicht schwarze Pixel der Quelle ohne Linse (Stern: 1005)\n"
+        "  brightness     lit / source_lit; beim Stern die Helligkeit, die das\n"
+        "                 Fenster anzeigt\n"
         "  point_source   exakte Verstärkung einer punktförmigen Quelle (inf auf\n"
         "                 der Linse)\n"
         "  finite_source  exakte Verstärkung einer gleichmäßig hellen Scheibe von\n"
@@ -177,7 +203,18 @@ QString HelpText()
         "  own_lens       dieselbe Scheibe, exakt unter der Linse des Programms\n"
         "                 (volle Winkel statt kleiner, ohne Runden und Pixel)\n"
         "\n"
-        "Fehlerhafte Eingaben enden mit einer Meldung und dem Status 2.\n");
+        "Die drei exakten Werte gelten nur für den Stern; bei jeder anderen Quelle\n"
+        "steht dort nan.\n"
+        "\n"
+        "Die Helligkeit zählt Pixel, nicht Licht: jedes nicht schwarze Pixel zählt\n"
+        "ganz, so schwach es auch leuchtet. Sie misst also, um wie viel die Linse\n"
+        "die leuchtende Fläche vergrößert. Füllt ein Foto ohne schwarze Pixel das\n"
+        "ganze Bild (Seitenverhältnis 7:4), kann keine Fläche hinzukommen: es zeigt\n"
+        "1,00 oder weniger, denn Strahlen, die neben dem Bild ankommen, bleiben\n"
+        "schwarz. Eine ganz schwarze Quelle hat keine Helligkeit und wird abgelehnt.\n"
+        "\n"
+        "Fehlerhafte Eingaben und Bilder, die sich nicht lesen lassen, enden mit\n"
+        "einer Meldung und dem Status 2.\n");
 }
 
 } // namespace render

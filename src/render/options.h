@@ -25,11 +25,16 @@ struct Options {
     // unless a chart is asked for instead.
     QString csv;
     QString plot;
+    // A shipped picture's name or a file.
+    QString source = QStringLiteral("stern");
 };
 
 // The arguments without the program name. Throws UsageError.
 Options ParseOptions(const QStringList &arguments);
 
 QString HelpText();
+
+// Text the user gave, in German quotes and on one line whatever it holds.
+QString Quoted(const QString &text);
 
 } // namespace render

@@ -7,14 +7,24 @@
 #include "lens/run.h"
 
 #include <cmath>
+#include <limits>
 
 namespace render {
 
 namespace {
 
+// The star's exact amplifications at the reading's lens offset.
+void SetExact(Reading &reading)
+{
+    const double u = lens::LensStarDistance(reading.offsetX, reading.offsetY);
+    reading.pointSource = lens::PointSourceAmplification(u);
+    reading.finiteSource = lens::FiniteSourceAmplification(u, lens::StarRadiusEinstein);
+    reading.ownLens = lens::OwnLensAmplification(std::hypot(double(reading.offsetX), double(reading.offsetY)));
+}
+
 } // namespace
 
-Reading RunAt(lens::LensState &state, lens::Canvas &display, LensPosition position)
+Reading RunAt(lens::LensState &state, lens::Canvas &display, LensPosition position, const SourceTraits &source)
 {
     lens::LensedPictureRun(state, display, position.scroll());
 
@@ -23,21 +33,22 @@ Reading RunAt(lens::LensState &state, lens::Canvas &display, LensPosition positi
     reading.offsetX = state.LensOffsetX;
     reading.offsetY = state.LensOffsetY;
     reading.lit = lens::CountLitPixels(state.WorkBitmap);
-    reading.brightness = double(reading.lit) / lens::BrightnessNorm;
-    const double u = lens::LensStarDistance(reading.offsetX, reading.offsetY);
-    reading.pointSource = lens::PointSourceAmplification(u);
-    reading.finiteSource = lens::FiniteSourceAmplification(u, lens::StarRadiusEinstein);
-    reading.ownLens = lens::OwnLensAmplification(std::hypot(double(reading.offsetX), double(reading.offsetY)));
+    reading.sourceLit = source.lit;
+    reading.brightness = lens::MeasureBrightness(reading.lit, source.lit);
+    if (source.isStar)
+        SetExact(reading);
+    else
+        reading.pointSource = reading.finiteSource = reading.ownLens = std::numeric_limits<double>::quiet_NaN();
     return reading;
 }
 
-std::vector<Reading> Sweep(lens::LensState &state, int y)
+std::vector<Reading> Sweep(lens::LensState &state, int y, const SourceTraits &source)
 {
     lens::NoDisplay display;
     std::vector<Reading> readings;
     readings.reserve(2 * LimitX + 1);
     for (int x = -LimitX; x <= LimitX; ++x)
-        readings.push_back(RunAt(state, display, LensPosition{x, y}));
+        readings.push_back(RunAt(state, display, LensPosition{x, y}, source));
     return readings;
 }
 
@@ -45,8 +56,8 @@ std::string HeaderLine(char separator)
 {
     std::string line;
     for (const char *column :
-         {"x", "y", "offset_x", "offset_y", "lit", "brightness", "point_source", "finite_source",
-          "own_lens"}) {
+         {"x", "y", "offset_x", "offset_y", "lit", "source_lit", "brightness", "point_source",
+          "finite_source", "own_lens"}) {
         if (!line.empty())
             line += separator;
         line += column;
@@ -62,6 +73,7 @@ std::string ReadingLine(const Reading &r, char separator)
         std::to_string(r.offsetX),
         std::to_string(r.offsetY),
         std::to_string(r.lit),
+        std::to_string(r.sourceLit),
         lens::FormatFixed(r.brightness, 6),
         lens::FormatFixed(r.pointSource, 6),
         lens::FormatFixed(r.finiteSource, 6),
