@@ -11,6 +11,7 @@
 #include "lens/model.h"
 #include "lens/overlays.h"
 #include "lens/ownlens.h"
+#include "lens/pictures.h"
 #include "lens/raymap.h"
 #include "lens/run.h"
 #include "lens/trace.h"
@@ -90,12 +91,25 @@ public:
     // picture, a silver pen and the model reset.
     explicit Session(const val &sourceRgba)
     {
-        state_.SourcePicture = PictureFromRgba(sourceRgba);
+        setSource(sourceRgba);
         state_.RayMapCache = keptRayMap;
-        state_.WorkBitmap = state_.SourcePicture;
         display_.pen.colour = lens::Silver;
         lens::ResetModel(state_, display_);
     }
+
+    // Another picture behind the lens. The work picture starts afresh from
+    // it, as after a reset; a run going on must start its rows over.
+    void setSource(const val &sourceRgba)
+    {
+        static const lens::Picture star = lens::MakeSourcePicture();
+        state_.SourcePicture = PictureFromRgba(sourceRgba);
+        state_.WorkBitmap = state_.SourcePicture;
+        sourceLit_ = lens::CountLitPixels(state_.SourcePicture);
+        sourceIsStar_ = state_.SourcePicture == star;
+    }
+    int sourceLit() const { return sourceLit_; }
+    // The exact amplifications describe the star alone.
+    bool sourceIsStar() const { return sourceIsStar_; }
 
     lens::LensState &state() { return state_; }
 
@@ -111,7 +125,7 @@ public:
     void drawAxes() { lens::DrawAxes(display_); }
     void setCovered(bool covered) { display_.covered = covered; }
 
-    double brightness() const { return lens::MeasureBrightness(state_.WorkBitmap); }
+    double brightness() const { return lens::MeasureBrightness(lens::CountLitPixels(state_.WorkBitmap), sourceLit_); }
     int litPixels() const { return lens::CountLitPixels(state_.WorkBitmap); }
 
     // "Start" without its pauses, for one step of a passage: the model reset
@@ -144,7 +158,14 @@ private:
     lens::LensState state_;
     DisplayLayer display_;
     std::vector<std::uint32_t> layerRgba_, workRgba_;
+    int sourceLit_ = 0;
+    bool sourceIsStar_ = false;
 };
+
+int LitPixelsOf(const val &rgba)
+{
+    return lens::CountLitPixels(PictureFromRgba(rgba));
+}
 
 std::string Readout(int hundredths, const std::string &decimalPoint)
 {
@@ -225,6 +246,9 @@ EMSCRIPTEN_BINDINGS(lenssim)
         .function("drawLensMarker", &Session::drawLensMarker)
         .function("drawAxes", &Session::drawAxes)
         .function("setCovered", &Session::setCovered)
+        .function("setSource", &Session::setSource)
+        .function("sourceLit", &Session::sourceLit)
+        .function("sourceIsStar", &Session::sourceIsStar)
         .function("brightness", &Session::brightness)
         .function("litPixels", &Session::litPixels)
         .function("traceAt", &Session::traceAt)
@@ -237,6 +261,7 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("readout", &Readout);
     function("formatFixed", &FormatFixed);
     function("singleTrace", &SingleTrace);
+    function("litPixelsOf", &LitPixelsOf);
     function("markerFigure", &MarkerFigure);
     function("exactAmplifications", &ExactAmplifications);
     constant("EinsteinRadius", lens::EinsteinRadius);

@@ -1,9 +1,11 @@
 // The light curve of a passage on the canvas PaintBox2, as the render
 // tool draws it: above, the measured brightness as dots over the three
 // exact amplifications as lines; below, the measured brightness relative
-// to the two discs in percent. Both panels plot against where the lens
-// truly stands, its pixel offset over the Einstein radius, not the scroll
-// position, which is rounded to pixels.
+// to the two discs in percent. The exact amplifications describe the star
+// alone: for any other picture one panel shows the measured brightness.
+// The panels plot against where the lens truly stands, its pixel offset
+// over the Einstein radius, not the scroll position, which is rounded to
+// pixels.
 
 const Width = 729;
 const Height = 410;
@@ -11,6 +13,7 @@ const Left = 58;
 const Right = 717;
 const Upper = { top: 40, bottom: 246 };
 const Lower = { top: 272, bottom: 370 };
+const Whole = { top: Upper.top, bottom: Lower.bottom };
 // The x axis reaches a little past the passage's ends [Einstein radii].
 const XMargin = 0.05;
 const GuidePercents = [-3, -2, -1, 1, 2, 3];
@@ -75,6 +78,8 @@ export class LightCurveChart {
   reset() {
     this.track = null;
     this.readings = [];
+    this.curves = null;
+    [this.upper, this.lower] = [Upper, Lower];
     const c = this.context;
     const middle = (Upper.top + Upper.bottom) / 2;
     const ends = `x = ${this.format(-3.4, 2)} bis ${this.format(3.4, 2)}`;
@@ -85,11 +90,14 @@ export class LightCurveChart {
     this.canvas.setAttribute('aria-label', 'Lichtkurve: noch kein Vorbeiflug.');
   }
 
-  // A passage along track {firstX, lastX, y} [pixels] with its exact
-  // curves; heightLabel is the y readout.
-  begin(track, curves, heightLabel, steps) {
+  // A passage along track {firstX, lastX, y} [pixels] with the star's
+  // exact curves, or with none for another picture, source {name, lit};
+  // heightLabel is the y readout.
+  begin(track, curves, heightLabel, steps, source) {
     this.track = track;
     this.curves = curves;
+    this.source = source;
+    [this.upper, this.lower] = curves ? [Upper, Lower] : [Whole, null];
     this.heightLabel = heightLabel;
     this.steps = steps;
     this.readings = [];
@@ -97,7 +105,7 @@ export class LightCurveChart {
     this.x = linear(toX(track.firstX) - XMargin, toX(track.lastX) + XMargin, Left, Right);
     this.trueX = (offset) => this.x(toX(offset));
     let highest = 1;
-    for (const values of [curves.finiteSource, curves.ownLens])
+    for (const values of curves ? [curves.finiteSource, curves.ownLens] : [])
       for (const v of values)
         highest = Number.isFinite(v) ? Math.max(highest, v) : highest;
     this.setTop(highest);
@@ -106,8 +114,12 @@ export class LightCurveChart {
 
   setTop(highest) {
     this.top = Math.ceil(highest * Headroom);
-    this.upperY = linear(0, this.top, Upper.bottom, Upper.top);
+    this.upperY = linear(0, this.top, this.upper.bottom, this.upper.top);
     this.backgroundValid = false;
+  }
+
+  panels() {
+    return this.lower ? [this.upper, this.lower] : [this.upper];
   }
 
   setResidualRange(low, high) {
@@ -159,6 +171,8 @@ export class LightCurveChart {
     const r = this.readings[this.readings.length - 1];
     if (!r)
       return head;
+    if (!this.curves)
+      return `${head} Linse bei x = ${f(r.x / 100, 2)} Einstein-Radien: gemessen ${f(r.brightness, 2)}.`;
     const signed = (p) => `${p > 0 ? '+' : ''}${f(p, 1)} %`;
     return `${head} Linse bei x = ${f(r.x / 100, 2)} Einstein-Radien: gemessen ${f(r.brightness, 2)}, `
       + `exakt (Sternscheibe) ${f(r.finiteSource, 2)}, punktförmige Quelle ${f(r.pointSource, 2)}, `
@@ -180,22 +194,28 @@ export class LightCurveChart {
     c.fillStyle = '#fff';
     c.fillRect(0, 0, Width, Height);
     this.text(c, title, Width / 2, 12, 'center', { bold: true, size: 12 });
-    this.text(c, 'Verstärkung A (Helligkeit mit Linse / ohne Linse)', Left, Upper.top - 10);
-    this.text(c, 'Abweichung in %', Left, Lower.top - 10);
+    this.text(c, this.lower ? 'Verstärkung A (Helligkeit mit Linse / ohne Linse)'
+      : 'Helligkeit (leuchtende Pixel mit Linse / ohne Linse)', Left, this.upper.top - 10);
+    if (this.lower)
+      this.text(c, 'Abweichung in %', Left, this.lower.top - 10);
     const radius = this.format(this.lens.EinsteinRadius, 3);
     this.text(c, `Linsenposition x in Einstein-Radien (Versatz in Pixeln / ${radius})`, (Left + Right) / 2, Height - 12,
       'center');
     c.strokeStyle = Colours.mark;
     c.lineWidth = 1;
     c.setLineDash([]);
-    for (const panel of [Upper, Lower])
+    for (const panel of this.panels())
       c.strokeRect(Left + 0.5, panel.top + 0.5, Right - Left - 1, panel.bottom - panel.top - 1);
   }
 
   paintBackground(c) {
-    this.paintFrames(c, `Lichtkurve: die Linse läuft bei y = ${this.heightLabel} Einstein-Radien am Stern vorbei`);
+    const where = `bei y = ${this.heightLabel} Einstein-Radien`;
+    this.paintFrames(c, this.curves ? `Lichtkurve: die Linse läuft ${where} am Stern vorbei`
+      : `Helligkeit: die Linse läuft ${where} vor dem Bild ${this.source.name} vorbei`);
     this.paintAxes(c);
     this.paintMarks(c);
+    if (!this.lower)
+      return;
     this.clipped(c, Lower, () => {
       for (const p of GuidePercents)
         this.horizontal(c, this.lowerY(p), Colours.mark, [4, 3]);
@@ -207,6 +227,8 @@ export class LightCurveChart {
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.clearRect(0, 0, this.exact.width, this.exact.height);
     c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
+    if (!this.curves)
+      return;
     this.clipped(c, Upper, () => {
       this.curve(c, this.curves.pointSource, Colours.point, 1.1, [5, 4]);
       this.curve(c, this.curves.finiteSource, Colours.disc, 1.1);
@@ -216,10 +238,9 @@ export class LightCurveChart {
 
   paintAxes(c) {
     const [low, high] = this.residualRange;
-    const axes = [
-      { panel: Upper, y: this.upperY, values: ticks(0, this.top, this.top > 12 ? 2 : 1), decimals: 1 },
-      { panel: Lower, y: this.lowerY, values: ticks(low, high, tickStep(high - low, 8)), decimals: 0 },
-    ];
+    const axes = [{ panel: this.upper, y: this.upperY, values: ticks(0, this.top, this.top > 12 ? 2 : 1), decimals: 1 }];
+    if (this.lower)
+      axes.push({ panel: Lower, y: this.lowerY, values: ticks(low, high, tickStep(high - low, 8)), decimals: 0 });
     const toX = (offset) => offset / this.lens.EinsteinRadius;
     const xTicks = ticks(toX(this.track.firstX) - XMargin, toX(this.track.lastX) + XMargin, 0.5);
     for (const { panel, y, values, decimals } of axes) {
@@ -255,6 +276,8 @@ export class LightCurveChart {
   }
 
   marks() {
+    if (!this.curves)
+      return [{ offsets: this.crossings(this.lens.EinsteinRadius), colour: Colours.mark }];
     return [
       { offsets: this.crossings(this.lens.EinsteinRadius), colour: Colours.mark },
       { offsets: this.crossings(this.lens.StarDiscRadius), colour: Colours.rim },
@@ -267,7 +290,7 @@ export class LightCurveChart {
     for (const { offsets, colour } of this.marks()) {
       c.strokeStyle = colour;
       for (const offset of offsets) {
-        for (const panel of [Upper, Lower]) {
+        for (const panel of this.panels()) {
           c.beginPath();
           c.moveTo(this.trueX(offset), panel.top);
           c.lineTo(this.trueX(offset), panel.bottom);
@@ -329,7 +352,7 @@ export class LightCurveChart {
         const v = valueOf(r);
         if (!Number.isFinite(v))
           continue;
-        const px = this.trueX(r.offsetX), py = panel === Upper ? this.upperY(v) : this.lowerY(v);
+        const px = this.trueX(r.offsetX), py = panel === this.upper ? this.upperY(v) : this.lowerY(v);
         c.moveTo(px + radius, py);
         c.arc(px, py, radius, 0, 2 * Math.PI);
       }
@@ -338,7 +361,9 @@ export class LightCurveChart {
   }
 
   paintDots(c) {
-    this.dots(c, Upper, Colours.measured, 2, (r) => r.brightness);
+    this.dots(c, this.upper, Colours.measured, 2, (r) => r.brightness);
+    if (!this.lower)
+      return;
     this.dots(c, Lower, Colours.disc, 1.8, (r) => percent(r.brightness, r.finiteSource));
     this.dots(c, Lower, Colours.ownLens, 1.8, (r) => percent(r.brightness, r.ownLens));
   }
@@ -351,7 +376,7 @@ export class LightCurveChart {
     c.strokeStyle = Colours.cursor;
     c.lineWidth = 2;
     c.beginPath();
-    for (const panel of [Upper, Lower]) {
+    for (const panel of this.panels()) {
       c.moveTo(this.trueX(r.offsetX), panel.top);
       c.lineTo(this.trueX(r.offsetX), panel.bottom);
     }
@@ -360,6 +385,12 @@ export class LightCurveChart {
 
   legendEntries() {
     const f = this.format;
+    if (!this.curves) {
+      return [
+        { kind: 'dot', colour: Colours.measured, words: `gemessen: leuchtende Pixel / ${this.source.lit}` },
+        { kind: 'line', colour: Colours.mark, dash: [6, 4], words: 'Linse 1 Einstein-Radius von der Bildmitte' },
+      ];
+    }
     const entries = [
       { kind: 'line', colour: Colours.point, dash: [5, 4], words: 'exakt: punktförmige Quelle' },
       { kind: 'line', colour: Colours.disc, words: `exakt: Sternscheibe (ρ = ${f(this.lens.StarRadiusEinstein, 3)})` },
@@ -397,7 +428,7 @@ export class LightCurveChart {
     const Row = 15, Pad = 6;
     c.font = `11px ${this.font}`;
     const width = Math.max(...entries.map((e) => c.measureText(e.words).width)) + 30 + 2 * Pad;
-    const x = Right - width - 6, y = Upper.top + 6;
+    const x = Right - width - 6, y = this.upper.top + 6;
     c.fillStyle = 'rgba(255, 255, 255, 0.92)';
     c.fillRect(x, y, width, entries.length * Row + 2 * Pad - 4);
     c.strokeStyle = Colours.mark;
@@ -408,6 +439,8 @@ export class LightCurveChart {
       this.swatch(c, entry, x + Pad, rowY);
       this.text(c, entry.words, x + Pad + 30, rowY);
     });
+    if (!this.lower)
+      return;
     let right = Right;
     for (const [colour, words] of [[Colours.ownLens, 'gemessen / Linse des Programms − 1'],
       [Colours.disc, 'gemessen / Sternscheibe − 1']]) {

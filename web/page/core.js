@@ -1,5 +1,5 @@
 // Loads the WebAssembly core (a script in the page's head defines the
-// factory LensCore and starts it early) and reads the pictures it works on.
+// factory LensCore and starts it early).
 
 export function webAssemblyMissing() {
   return typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function';
@@ -13,15 +13,4 @@ export function loadCore() {
 export function decimalSeparator() {
   const part = new Intl.NumberFormat().formatToParts(1.5).find((p) => p.type === 'decimal');
   return part ? part.value : '.';
-}
-
-// The picture's pixels as bytes R, G, B, A, row after row.
-export async function pictureBytes(image) {
-  await image.decode();
-  const canvas = document.createElement('canvas');
-  canvas.width = image.naturalWidth;
-  canvas.height = image.naturalHeight;
-  const context = canvas.getContext('2d', { willReadFrequently: true });
-  context.drawImage(image, 0, 0);
-  return context.getImageData(0, 0, canvas.width, canvas.height).data;
 }

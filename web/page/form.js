@@ -2,6 +2,8 @@ import { LightCurveChart } from './chart.js';
 import { bindScrollBar } from './controls.js';
 import { Display } from './display.js';
 import { Passage } from './passage.js';
+import { PictureMenu } from './picturemenu.js';
+import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
 import { theoryText } from './theory.js';
 
@@ -13,25 +15,35 @@ const FirstRow = -240;
 const LastRow = 240;
 const RowsPerProgressPixel = 5.5;
 const FullProgress = Math.round((LastRow - FirstRow) / RowsPerProgressPixel);
+const NoExactValues = { pointSource: NaN, finiteSource: NaN, ownLens: NaN };
 
 const Ids = [
   'Form1', 'Panel1', 'PaintBox1', 'Shape1', 'ScrollBar1', 'ScrollBar2', 'Edit1', 'Edit2',
   'Panel2', 'Shape3', 'Edit3', 'Panel3', 'Panel4', 'Announcement',
   'Button1', 'Button2', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'Button8', 'Button9',
-  'Panel5', 'PaintBox2', 'Button10',
+  'Panel5', 'PaintBox2', 'Button10', 'Image2', 'Label2',
+  'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5',
 ];
 
 // The program's window: the display panel with the lens position controls,
 // the command bar, and the two information pages above them; below, the
-// light curve of a passage. The handlers keep the desktop window's names
-// and order. Any input but the passage's own button stops a passage first,
-// at the step it has reached, and then does what it always does.
+// light curve of a passage, and the picture behind the lens. The handlers
+// keep the desktop window's names and order. Any input but the passage's
+// own button stops a passage first, at the step it has reached, and then
+// does what it always does.
 export class Form1 {
-  constructor(core, sourcePicture, decimalSeparator) {
+  // carried: the pictures the page carries, by their values in the menu,
+  // each {value, title, bytes}; the star, "stern", lies behind the lens at
+  // first.
+  constructor(core, carried, decimalSeparator) {
     this.core = core;
-    this.sourcePicture = sourcePicture;
+    this.star = carried.get('stern');
+    this.picture = this.star;
     this.decimalSeparator = decimalSeparator;
     this.el = Object.fromEntries(Ids.map((id) => [id, document.getElementById(id)]));
+    // What the page says of the star, kept for when it comes back.
+    this.starTexts = { reference: this.el.Image2.src, alt: this.el.Image2.alt,
+      display: this.el.PaintBox1.getAttribute('aria-label'), passage: this.el.Label2.textContent };
     this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
     this.runs = new RunStack();
     this.ending = false;
@@ -54,12 +66,19 @@ export class Form1 {
     for (const n of [1, 2, 3, 4, 5, 6, 7, 8, 9])
       this.el[`Button${n}`].addEventListener('click', stopping(() => this[`Button${n}Click`]()));
     this.el.Button10.addEventListener('click', () => this.Button10Click());
+    this.pictures = new PictureMenu(this, carried);
     this.FormCreate();
     this.FormActivate();
   }
 
+  // The source picture's bytes R, G, B, A.
+  get sourcePicture() {
+    return this.picture.bytes;
+  }
+
   FormCreate() {
     this.session = new this.core.Session(this.sourcePicture);
+    this.showPicture();
     this.updatePages();
     this.setProgress(IdleProgressWidth);
   }
@@ -72,9 +91,10 @@ export class Form1 {
   }
 
   // "Start". The browser gets control after "wait" and after every 15th
-  // row; when the lens has moved meanwhile the rows start over, so the
-  // finished picture, the overlays and the reading belong to the position
-  // the scroll bars hold at the end.
+  // row; when the lens has moved or the picture changed meanwhile the rows
+  // start over, so the finished picture, the overlays and the reading
+  // belong to the position the scroll bars hold and the picture the menu
+  // shows at the end.
   async Button1Click() {
     const level = this.runs.begin();
     try {
@@ -104,13 +124,13 @@ export class Form1 {
       while (!tracer.finished()) {
         const i = tracer.row();
         tracer.traceRow();
-        const tracedX = this.session.offsetX(), tracedY = this.session.offsetY();
+        const tracedX = this.session.offsetX(), tracedY = this.session.offsetY(), traced = this.picture;
         if (i % PauseEveryRows === 0)
           await this.pause(level, i);
         // (i + 240) / 5.5 never lies halfway between two integers.
         this.setProgress(Math.round((i - FirstRow) / RowsPerProgressPixel));
         this.updateOffsets();
-        if (this.session.offsetX() !== tracedX || this.session.offsetY() !== tracedY)
+        if (this.session.offsetX() !== tracedX || this.session.offsetY() !== tracedY || this.picture !== traced)
           tracer.startOver();
         tracer.followTable();
       }
@@ -188,14 +208,52 @@ export class Form1 {
     this.scrollChange();
   }
 
-  // The theory in the reading's tooltip belonged to the position left.
   scrollChange() {
-    this.el.Edit3.title = '';
     this.updateOffsets();
     this.placeMarker();
+    this.wipeAfterChange();
+  }
+
+  // Another picture behind the lens, from the picture menu: it wipes the
+  // display as a lens move does, and a run going on starts its rows over.
+  changePicture(picture) {
+    this.passage.stop();
+    this.picture = picture;
+    this.session.setSource(picture.bytes);
+    this.showPicture();
+    this.wipeAfterChange();
+  }
+
+  // The theory in the reading's tooltip belonged to the position or the
+  // picture left.
+  wipeAfterChange() {
+    this.el.Edit3.title = '';
     this.session.wipe();
     this.show();
     this.setProgress(IdleProgressWidth);
+  }
+
+  // The display beneath the layer shows the picture with the axes, and
+  // what the page says of it names it.
+  showPicture() {
+    const star = this.session.sourceIsStar();
+    const name = quotedName(this.picture.title);
+    const picture = this.picture;
+    if (!star)
+      picture.reference ??= referencePicture(picture.bytes);
+    const reference = star ? this.starTexts.reference : picture.reference;
+    if (this.el.Image2.src !== reference)
+      this.el.Image2.src = reference;
+    this.el.Image2.alt = star ? this.starTexts.alt : `Das Bild ${name} ohne Linse, mit den Achsen`;
+    this.el.PaintBox1.setAttribute('aria-label', star ? this.starTexts.display : `Das Bild ${name} durch die Linse`);
+    this.el.Label2.textContent = star ? this.starTexts.passage
+      : `Die Linse zieht auf der eingestellten Höhe vor dem Bild ${name} vorbei. Gemessen wird die leuchtende `
+        + 'Fläche: Jedes nicht schwarze Pixel zählt, wie schwach es auch ist. Die exakten Kurven gelten nur für den Stern.';
+  }
+
+  // What the light curve says of the picture.
+  pictureSummary() {
+    return { name: quotedName(this.picture.title), lit: this.session.sourceLit() };
   }
 
   MeasureBrightness() {
@@ -203,11 +261,18 @@ export class Form1 {
     this.announce(`Helligkeit (Verstärkung): ${this.el.Edit3.value}`);
   }
 
-  // The reading, with what theory says for the lens's position beside it.
-  showReading(exact = this.core.exactAmplifications(this.session.offsetX(), this.session.offsetY())) {
+  // The reading, with what theory says for the lens's position beside it
+  // when the star lies behind the lens.
+  showReading(exact = this.exactAmplifications()) {
     const reading = this.format(this.session.brightness(), 2);
     this.el.Edit3.value = reading;
-    this.el.Edit3.title = theoryText(reading, exact, this.format);
+    this.el.Edit3.title = this.session.sourceIsStar() ? theoryText(reading, exact, this.format) : '';
+  }
+
+  exactAmplifications() {
+    if (!this.session.sourceIsStar())
+      return NoExactValues;
+    return this.core.exactAmplifications(this.session.offsetX(), this.session.offsetY());
   }
 
   // One step of a passage: what "Start" leaves at these positions, traced
@@ -219,9 +284,8 @@ export class Form1 {
     session.drawEinsteinRing();
     session.drawLensMarker(x, y);
     session.drawAxes();
-    const offsetX = session.offsetX(), offsetY = session.offsetY();
-    return { x, y, offsetX, offsetY, lit: session.litPixels(), brightness: session.brightness(),
-      ...this.core.exactAmplifications(offsetX, offsetY) };
+    return { x, y, offsetX: session.offsetX(), offsetY: session.offsetY(), lit: session.litPixels(),
+      brightness: session.brightness(), ...this.exactAmplifications() };
   }
 
   showPassageStep(reading) {
@@ -255,10 +319,13 @@ export class Form1 {
     this.el.Panel1.inert = covered;
     this.el.Panel2.inert = covered;
     this.el.Panel5.hidden = covered;
+    this.el.Panel6.hidden = covered;
   }
 
   restart() {
     this.passage.reset();
+    this.pictures.reset();
+    this.picture = this.star;
     this.session.delete();
     this.scrollBar1.reset(InitialPositionX);
     this.scrollBar2.reset(InitialPositionY);

@@ -1,5 +1,15 @@
-import { decimalSeparator, loadCore, pictureBytes, webAssemblyMissing } from './core.js';
+import { decimalSeparator, loadCore, webAssemblyMissing } from './core.js';
 import { Form1 } from './form.js';
+import { carriedPicture } from './pictures.js';
+
+// The pictures the page carries, by their values in the picture menu.
+const Carried = [['stern', 'Stern', 'Image1'], ['gitter', 'Gitter', 'Image5'], ['galaxie', 'Galaxie', 'Image6']];
+
+async function carriedPictures() {
+  const pictures = await Promise.all(Carried.map(async ([value, title, id]) =>
+    ({ value, title, bytes: await carriedPicture(document.getElementById(id)) })));
+  return new Map(pictures.map((picture) => [picture.value, picture]));
+}
 
 // The whole window at most at its design size, smaller to fit the screen.
 const DesignWidth = 865;
@@ -26,9 +36,9 @@ async function start() {
     return;
   }
   try {
-    const [core, source] = await Promise.all([loadCore(), pictureBytes(document.getElementById('Image1'))]);
+    const [core, pictures] = await Promise.all([loadCore(), carriedPictures()]);
     // For the browser tests and the console.
-    globalThis.lenssim = new Form1(core, source, decimalSeparator());
+    globalThis.lenssim = new Form1(core, pictures, decimalSeparator());
   } catch (error) {
     fail(`Die Simulation ließ sich nicht starten: ${error.message}`);
     throw error;

@@ -5,8 +5,8 @@ import { nextTask } from './yield.js';
 // holds, from x = -3.40 to 3.40 in steps of 0.01. Each step is a "Start"
 // at that position without its pauses, and leaves what such a Start
 // leaves: the picture with its overlays, the scroll bars, the readouts
-// and the reading. The light curve grows a dot a step over the exact
-// curves.
+// and the reading. The light curve grows a dot a step, for the star over
+// the exact curves.
 //
 // A step is one short trace, so the passage hands control to the browser
 // only between steps: at the next frame, so that every step is shown, or
@@ -53,12 +53,13 @@ export class Passage {
     const heightLabel = this.form.core.readout(-y, this.form.decimalSeparator);
     this.form.announce(`Vorbeiflug bei y = ${heightLabel} beginnt.`);
     const track = { firstX: this.offset(FirstPosition), lastX: this.offset(LastPosition), y: this.offset(y) };
-    const curves = await this.curvesFor(track, () => passage.stopped);
-    if (!curves)
+    const star = this.form.session.sourceIsStar();
+    const curves = star ? await this.curvesFor(track, () => passage.stopped) : null;
+    if (passage.stopped)
       return;
     this.readings = [];
     this.stepTimes = [];
-    this.chart.begin(track, curves, heightLabel, PassageSteps);
+    this.chart.begin(track, curves, heightLabel, PassageSteps, this.form.pictureSummary());
     for (let x = FirstPosition; x <= LastPosition; ++x) {
       await (passage.reduced ? nextTask() : nextFrame());
       if (passage.stopped)

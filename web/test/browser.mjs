@@ -57,16 +57,17 @@ export async function openPage(browser, { locale = 'de-DE', width = 880, height 
 }
 
 // The picture lenssim-render draws at a lens position given as the
-// readouts show it (y upwards), with its reading.
+// readouts show it (y upwards), with its reading: the star, or another
+// source it knows by name, with the overlays of a first "Start" or without.
 const renders = new Map();
 let renderDir;
-export function renderAt(x, y) {
-  const key = `${x},${y}`;
+export function renderAt(x, y, { source = 'stern', overlays = true } = {}) {
+  const key = `${x}_${y}_${source}_${overlays}`;
   if (!renders.has(key)) {
     renderDir ??= mkdtempSync(join(tmpdir(), 'lenssim-render-'));
-    const file = join(renderDir, `${x}_${y}.png`);
-    const output = execFileSync(renderTool, ['--x', String(x), '--y', String(y), '--overlays', '--output', file],
-      { encoding: 'utf8' });
+    const file = join(renderDir, `${key}.png`);
+    const options = ['--source', source, '--x', String(x), '--y', String(y), '--output', file];
+    const output = execFileSync(renderTool, overlays ? [...options, '--overlays'] : options, { encoding: 'utf8' });
     const [header, line] = output.trim().split('\n').map((l) => l.split('\t'));
     const columns = Object.fromEntries(header.map((name, k) => [name, line[k]]));
     renders.set(key, { png: readFileSync(file).toString('base64'), ...columns });
@@ -76,8 +77,8 @@ export function renderAt(x, y) {
 
 // The sweep of lenssim-render at a height given as the readout shows it:
 // one row of columns per position.
-export function sweepAt(y) {
-  const output = execFileSync(renderTool, ['--sweep', '--y', y, '--csv', '-'], { encoding: 'utf8' });
+export function sweepAt(y, source = 'stern') {
+  const output = execFileSync(renderTool, ['--sweep', '--source', source, '--y', y, '--csv', '-'], { encoding: 'utf8' });
   const [header, ...lines] = output.trim().split('\n').map((l) => l.split(','));
   return lines.map((line) => Object.fromEntries(header.map((name, k) => [name, line[k]])));
 }

@@ -1,7 +1,8 @@
 // Put into the page by exerciser.test.mjs: random user input from a seed,
-// some of it arriving while a run pauses. After every finished run the
-// picture, the reading, the display and the controls must agree with the
-// scroll bars, as in the desktop program's exerciser.
+// some of it arriving while a run pauses, pictures chosen in the menu among
+// it. After every finished run the picture, the reading, the display and
+// the controls must agree with the scroll bars and the picture the menu
+// shows, as in the desktop program's exerciser.
 window.exerciser = (() => {
   const el = (id) => document.getElementById(id);
   const form = () => globalThis.lenssim;
@@ -27,8 +28,8 @@ window.exerciser = (() => {
       this.log = ['(page opened)'];
       this.failure = null;
       this.action = '';
-      this.counters = { actions: 0, steps: 0, duringRun: 0, nestedStarts: 0, runs: 0, displaysCompared: 0,
-        restarts: 0 };
+      this.counters = { actions: 0, steps: 0, duringRun: 0, nestedStarts: 0, pictures: 0, picturesDuringRun: 0, runs: 0,
+        displaysCompared: 0, restarts: 0 };
       el('Form1').addEventListener('lenssim-runfinished', () => this.checkRun());
       el('Button1').addEventListener('click', () => { this.counters.nestedStarts += form().runs.depth > 1; });
     }
@@ -101,14 +102,28 @@ window.exerciser = (() => {
     }
 
     randomInput() {
-      const kind = this.pick(0, 9);
+      const kind = this.pick(0, 10);
       if (kind <= 3)
         return this.clickButton();
       if (kind <= 5)
         return this.dragThumb();
       if (kind === 6)
         return this.clickTrack();
+      if (kind === 7)
+        return this.choosePicture();
       return this.pressKey();
+    }
+
+    // A picture the page carries, chosen while the menu takes input.
+    choosePicture() {
+      const value = ['stern', 'gitter', 'galaxie'][this.pick(0, 2)];
+      return [{ what: `choose the picture ${value}`, run: () => {
+        if (el('ComboBox1').closest('[inert], [hidden]') || el('ComboBox1').value === value)
+          return;
+        this.counters.pictures += 1;
+        this.counters.picturesDuringRun += form().runs.depth > 0;
+        testing.choosePicture(value);
+      } }];
     }
 
     // Clicks land wherever the button would be: a page above it takes them.
@@ -217,6 +232,8 @@ window.exerciser = (() => {
       const x = Number(el('ScrollBar1').value), y = Number(el('ScrollBar2').value);
       const ox = f.core.positionToOffset(x), oy = f.core.positionToOffset(y);
       const readouts = [f.core.readout(x, f.decimalSeparator), f.core.readout(-y, f.decimalSeparator)];
+      if (el('ComboBox1').value !== f.picture.value)
+        this.fail(`the menu shows ${el('ComboBox1').value}, behind the lens lies ${f.picture.value}`);
       if (el('Edit1').value !== readouts[0] || el('Edit2').value !== readouts[1])
         this.fail(`readouts ${el('Edit1').value}, ${el('Edit2').value} for scroll positions ${x}, ${y}`);
       if (f.session.offsetX() !== ox || f.session.offsetY() !== oy)
@@ -235,10 +252,8 @@ window.exerciser = (() => {
       const difference = testing.firstDifference(work, expected);
       if (difference)
         this.fail(`the finished picture is not the trace at ${x}, ${y}: ${JSON.stringify(difference)}`);
-      let lit = 0;
-      for (let k = 0; k < expected.length; k += 4)
-        lit += (expected[k] | expected[k + 1] | expected[k + 2]) !== 0;
-      const reading = f.core.formatFixed(lit / 1005, 2, f.decimalSeparator);
+      const reading = f.core.formatFixed(testing.litPixels(expected) / testing.litPixels(f.sourcePicture), 2,
+        f.decimalSeparator);
       if (el('Edit3').value !== reading)
         this.fail(`reading ${el('Edit3').value}, expected ${reading}`);
       this.checkControls();

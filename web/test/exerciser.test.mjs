@@ -33,13 +33,13 @@ test(`random input from seed ${seed}`, async () => {
   const c = result.counters;
   console.log(`seed ${seed}: ${c.actions} actions, ${c.steps} input steps (${c.duringRun} during a run, `
     + `${c.nestedStarts} second Starts), ${c.runs} runs checked, ${c.displaysCompared} displays compared, `
-    + `${c.restarts} fresh starts after "Ende"`);
+    + `${c.pictures} pictures chosen (${c.picturesDuringRun} during a run), ${c.restarts} fresh starts after "Ende"`);
   if (result.failure) {
     console.log(`Actions since the page last started afresh (LENSSIM_WEB_SEED=${seed} repeats them):\n`
       + result.log.join('\n'));
   }
   assert.equal(result.failure, null, `seed ${seed}`);
   assert.deepEqual(page.problems, []);
-  assert.ok(c.runs > 0 && c.displaysCompared > 0 && c.nestedStarts > 0);
+  assert.ok(c.runs > 0 && c.displaysCompared > 0 && c.nestedStarts > 0 && c.picturesDuringRun > 0);
   await page.close();
 });

@@ -53,11 +53,45 @@ window.testing = (() => {
   // A digest of a canvas's pixels, to see whether anything was drawn.
   function canvasDigest(id) {
     const canvas = el(id);
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return digest(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+  }
+
+  function digest(pixels) {
     let hash = 2166136261;
     for (let k = 0; k < pixels.length; ++k)
       hash = Math.imul(hash ^ pixels[k], 16777619);
     return hash >>> 0;
+  }
+
+  // A picture chosen in the menu as a user chooses it.
+  function choosePicture(value) {
+    const menu = el('ComboBox1');
+    menu.value = value;
+    menu.dispatchEvent(new Event('change', { bubbles: true }));
+  }
+
+  // The outcome of the next own picture file: '' when taken, else the refusal.
+  function whenPictureFile() {
+    return new Promise((resolve) => el('Form1').addEventListener('lenssim-picturefile',
+      (e) => resolve(e.detail.refusal), { once: true }));
+  }
+
+  // A file dropped on the display as a browser delivers it.
+  async function dropFile(base64, name) {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], name, { type: 'image/png' }));
+    const outcome = whenPictureFile();
+    for (const type of ['dragenter', 'dragover', 'drop'])
+      el('Image2').dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    return outcome;
+  }
+
+  function litPixels(bytes) {
+    let lit = 0;
+    for (let k = 0; k < bytes.length; k += 4)
+      lit += (bytes[k] | bytes[k + 1] | bytes[k + 2]) !== 0;
+    return lit;
   }
 
   function setBar(id, value) {
@@ -109,6 +143,8 @@ window.testing = (() => {
       button10: el('Button10').textContent,
       announcement: el('Announcement').textContent,
       chart: el('PaintBox2').getAttribute('aria-label'),
+      picture: el('ComboBox1').value,
+      pictureMessage: el('Label5').textContent,
       focus: document.activeElement ? document.activeElement.id : null,
     };
   }
@@ -173,7 +209,12 @@ window.testing = (() => {
     return firstDifference(work, expected);
   }
 
-  return { start, whenRunFinished, whenPassageEnds, passage, atPassageStep, passageReadings, canvasDigest, setBar,
-    atPause, pending, runNextPending, state, canvasPixels, pngPixels,
-    firstDifference, compareCanvas, canvasBlank, workMatchesSingleTrace };
+  // The work picture against a picture of lenssim-render without overlays.
+  async function compareWork(base64) {
+    return firstDifference(globalThis.lenssim.session.workPicture().slice(), await pngPixels(base64));
+  }
+
+  return { start, whenRunFinished, whenPassageEnds, passage, atPassageStep, passageReadings, canvasDigest, digest,
+    choosePicture, whenPictureFile, dropFile, litPixels, setBar, atPause, pending, runNextPending, state, canvasPixels,
+    pngPixels, firstDifference, compareCanvas, compareWork, canvasBlank, workMatchesSingleTrace };
 })();

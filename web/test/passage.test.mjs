@@ -148,9 +148,11 @@ const Interruptions = [
   { name: 'a lens move with reduced motion', at: 25, act: 'ScrollBar1', reduced: true,
     expect: { bar1: 50, edit1: '0,50', progress: 2, title: '' }, blank: true },
   { name: '"Löschen"', at: 20, act: 'Button3', expect: { progress: 2, title: '' }, blank: true },
+  { name: 'a picture change', at: 15, act: 'ComboBox1', expect: { picture: 'gitter', progress: 2, title: '' },
+    blank: true },
   { name: '"Info 1"', at: 10, act: 'Button4', expect: { panel3: true } },
-  { name: '"Ende"', at: 10, act: 'Button2',
-    expect: { bar1: -70, bar2: -20, edit3: '', panel3: true, chart: 'Lichtkurve: noch kein Vorbeiflug.' } },
+  { name: '"Ende"', at: 10, act: 'Button2', expect: { bar1: -70, bar2: -20, edit3: '', panel3: true,
+    chart: 'Lichtkurve: noch kein Vorbeiflug.', picture: 'stern' } },
 ];
 
 for (const { name, at, act, consistent = false, expect = {}, blank = false, reduced = false } of Interruptions) {
@@ -175,6 +177,8 @@ for (const { name, at, act, consistent = false, expect = {}, blank = false, redu
       testing.atPassageStep(at, () => {
         if (act.startsWith('ScrollBar'))
           testing.setBar(act, 50);
+        else if (act === 'ComboBox1')
+          testing.choosePicture('gitter');
         else
           document.getElementById(act).click();
       });
@@ -184,14 +188,16 @@ for (const { name, at, act, consistent = false, expect = {}, blank = false, redu
       // No step follows, however long one waits.
       for (let frame = 0; frame < 5; ++frame)
         await new Promise((resolve) => requestAnimationFrame(resolve));
-      return { how, steps, state: testing.state(), panel5: !document.getElementById('Panel5').hidden };
+      const shown = (id) => !document.getElementById(id).hidden;
+      return { how, steps, state: testing.state(), panels: [shown('Panel5'), shown('Panel6')] };
     }, at, act);
     assert.deepEqual([result.how, result.steps, result.state.passage, result.state.button10],
       ['angehalten', at, false, 'Vorbeiflug']);
     const x = -340 + at - 1;
     for (const [key, value] of Object.entries({ bar1: x, bar2: -20, ...expect }))
       assert.deepEqual(result.state[key], value, key);
-    assert.equal(result.panel5, !result.state.panel3, 'the light curve is hidden under an information page');
+    assert.deepEqual(result.panels, [!result.state.panel3, !result.state.panel3],
+      'the light curve and the picture menu are hidden under an information page');
     if (blank)
       assert.ok(await page.evaluate(() => testing.canvasBlank()));
     if (consistent) {
@@ -224,10 +230,14 @@ test('"Vorbeiflug" during a Start waits for the run to finish', async () => {
 test('the passage by keyboard, with German names, a described chart and polite announcements', async () => {
   await openProgram();
   await page.focus('#Button8');
-  await page.keyboard.press('Tab');
-  const focus = await page.evaluate(() => ({ id: document.activeElement.id,
-    outline: getComputedStyle(document.activeElement).outlineStyle }));
-  assert.deepEqual(focus, { id: 'Button10', outline: 'solid' });
+  const focused = [];
+  for (let tab = 0; tab < 2; ++tab) {
+    await page.keyboard.press('Tab');
+    focused.push(await page.evaluate(() => ({ id: document.activeElement.id,
+      outline: getComputedStyle(document.activeElement).outlineStyle })));
+  }
+  assert.deepEqual(focused, [{ id: 'ComboBox1', outline: 'solid' }, { id: 'Button10', outline: 'solid' }],
+    'the picture menu below the command bar, then the passage');
 
   const nodes = [];
   const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };

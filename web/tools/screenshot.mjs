@@ -1,6 +1,8 @@
 // Draws the README's pictures of the page, as a German browser shows it:
 // the window after "Start" at the initial lens position, and beside it
-// (NAME-passage.png) the light-curve panel after a passage at that height.
+// (NAME-passage.png) the light-curve panel after a passage at that height
+// and (NAME-grid.png) the window with the picture menu after a "Start"
+// with the grid behind the lens.
 //
 //   node screenshot.mjs OUTPUT.png
 
@@ -10,6 +12,7 @@ const output = process.argv[2];
 if (!output || !output.endsWith('.png'))
   throw new Error('usage: node screenshot.mjs OUTPUT.png');
 const passageOutput = output.replace(/\.png$/, '-passage.png');
+const gridOutput = output.replace(/\.png$/, '-grid.png');
 
 async function windowPicture(browser) {
   const page = await openPage(browser, { locale: 'de-DE' });
@@ -24,7 +27,7 @@ async function windowPicture(browser) {
 // Tall enough to show the panel below the window unscaled; with reduced
 // motion the passage ends in a second.
 async function passagePicture(browser) {
-  const page = await openPage(browser, { locale: 'de-DE', height: 1030 });
+  const page = await openPage(browser, { locale: 'de-DE', height: 1120 });
   await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
   await page.click('#Button7');
   await page.evaluate(() => testing.passage());
@@ -34,9 +37,24 @@ async function passagePicture(browser) {
   return page;
 }
 
+// Where the README's picture of lenssim-render shows the grid.
+async function gridPicture(browser) {
+  const page = await openPage(browser, { locale: 'de-DE' });
+  await page.click('#Button7');
+  await page.evaluate(() => {
+    testing.choosePicture('gitter');
+    testing.setBar('ScrollBar1', -105);
+    testing.setBar('ScrollBar2', -45);
+  });
+  await page.evaluate(() => testing.start());
+  await page.evaluate(() => document.activeElement.blur());
+  await page.screenshot({ path: gridOutput, clip: { x: 0, y: 0, width: 777, height: 642 } });
+  return page;
+}
+
 const browser = await launchBrowser();
 try {
-  for (const picture of [windowPicture, passagePicture]) {
+  for (const picture of [windowPicture, passagePicture, gridPicture]) {
     const page = await picture(browser);
     if (page.problems.length > 0)
       throw new Error(page.problems.join('\n'));

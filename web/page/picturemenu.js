@@ -1,0 +1,121 @@
+import { PictureRefused, ownPicture, quotedName } from './pictures.js';
+
+// The picture menu below the command bar: the pictures the page carries,
+// the user's own, picked through "Eigenes Bild …" or dropped on the
+// display, and the reason when one is refused. The menu always shows the
+// picture behind the lens; a refused file leaves everything as it was.
+const OwnValue = 'eigenes';
+const PickValue = 'datei';
+
+export class PictureMenu {
+  // form: the window, whose changePicture takes a picture {value, title, bytes}.
+  constructor(form, carried) {
+    this.form = form;
+    this.carried = carried;
+    this.menu = form.el.ComboBox1;
+    this.dialog = form.el.OpenPictureDialog1;
+    this.message = form.el.Label5;
+    this.ownOption = this.menu.querySelector(`option[value="${OwnValue}"]`);
+    this.own = null;
+    // Each file taken counts one up; a decode that finishes after another
+    // choice is dropped.
+    this.requests = 0;
+    this.menu.addEventListener('change', () => this.chosen());
+    this.dialog.addEventListener('change', () => {
+      const file = this.dialog.files[0];
+      // The same file picked again is a change too.
+      this.dialog.value = '';
+      if (file)
+        this.take(file);
+    });
+    this.acceptDrops(form.el.Panel1);
+  }
+
+  chosen() {
+    const value = this.menu.value;
+    this.showCurrent();
+    if (value === PickValue) {
+      this.dialog.click();
+      return;
+    }
+    this.requests += 1;
+    this.message.textContent = '';
+    this.form.changePicture(value === OwnValue ? this.own : this.carried.get(value));
+    this.showCurrent();
+  }
+
+  showCurrent() {
+    this.menu.value = this.form.picture.value;
+  }
+
+  async take(file) {
+    const request = ++this.requests;
+    this.message.textContent = '';
+    let bytes;
+    try {
+      bytes = await ownPicture(file);
+      if (request === this.requests && this.form.core.litPixelsOf(bytes) === 0) {
+        throw new PictureRefused(`${quotedName(file.name)} ist ganz schwarz: `
+          + 'Ohne ein leuchtendes Pixel gibt es keine Helligkeit.');
+      }
+    } catch (error) {
+      if (!(error instanceof PictureRefused))
+        throw error;
+      if (request === this.requests)
+        this.taken(`${error.message} Das bisherige Bild bleibt.`);
+      return;
+    }
+    if (request !== this.requests)
+      return;
+    this.own = { value: OwnValue, title: file.name, bytes };
+    this.ownOption.textContent = quotedName(file.name);
+    this.ownOption.hidden = false;
+    this.form.changePicture(this.own);
+    this.showCurrent();
+    this.taken('');
+  }
+
+  // The outcome of a file, for the tests among others.
+  taken(refusal) {
+    this.message.textContent = refusal;
+    this.form.el.Form1.dispatchEvent(new CustomEvent('lenssim-picturefile', { detail: { refusal } }));
+  }
+
+  // A file dragged anywhere over the page must not replace it; over the
+  // display, while it takes input, it is taken.
+  acceptDrops(display) {
+    const carriesFiles = (event) => event.dataTransfer?.types.includes('Files');
+    const onDisplay = (event) => display.contains(event.target) && !display.closest('[inert]');
+    document.addEventListener('dragover', (event) => {
+      if (!carriesFiles(event))
+        return;
+      event.preventDefault();
+      const here = onDisplay(event);
+      event.dataTransfer.dropEffect = here ? 'copy' : 'none';
+      display.classList.toggle('dropping', here);
+    });
+    document.addEventListener('dragleave', (event) => {
+      if (!event.relatedTarget)
+        display.classList.remove('dropping');
+    });
+    document.addEventListener('drop', (event) => {
+      if (!carriesFiles(event))
+        return;
+      event.preventDefault();
+      display.classList.remove('dropping');
+      const file = event.dataTransfer.files[0];
+      if (onDisplay(event) && file)
+        this.take(file);
+    });
+  }
+
+  // After "Ende": the star, and no own picture.
+  reset() {
+    this.requests += 1;
+    this.own = null;
+    this.ownOption.hidden = true;
+    this.ownOption.textContent = '';
+    this.message.textContent = '';
+    this.menu.value = 'stern';
+  }
+}
