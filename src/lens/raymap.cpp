@@ -3,10 +3,10 @@
 #include "model.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #if defined(__linux__)
@@ -21,14 +21,17 @@ namespace {
 // a virtual machine cost more than filling the map.
 std::int32_t *AllocateOffsets(std::size_t count)
 {
+#if defined(__linux__)
     constexpr std::size_t HugePage = std::size_t(2) << 20;
     const std::size_t bytes = (count * sizeof(std::int32_t) + HugePage - 1) / HugePage * HugePage;
     void *memory = std::aligned_alloc(HugePage, bytes);
+    if (memory)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+#else
+    void *memory = std::malloc(count * sizeof(std::int32_t));
+#endif
     if (!memory)
         throw std::bad_alloc();
-#if defined(__linux__)
-    madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
     return static_cast<std::int32_t *>(memory);
 }
 
