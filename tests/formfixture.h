@@ -7,7 +7,7 @@
 #include "lens/trace.h"
 #include "lensqt/resourcepictures.h"
 #include "ui/controls.h"
-#include "lensqt/displaysurface.h"
+#include "ui/displaysurface.h"
 #include "ui/form1.h"
 #include "ui/stylemanager.h"
 

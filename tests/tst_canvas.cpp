@@ -85,8 +85,10 @@ void DrawEllipse(BufferCanvas &canvas, const QRect &box, PenStyle pen, BrushStyl
 
 // Empty when the canvas holds exactly the expected pixels, else where and
 // how they first differ.
-QString Difference(const QImage &expected, const std::uint32_t *actual)
+QString Difference(const QImage &drawn, const std::uint32_t *actual)
 {
+    // In the canvas's byte order.
+    const QImage expected = drawn.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     for (int y = 0; y < Height; ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
         if (std::memcmp(row, actual + y * Width, Width * sizeof(QRgb)) == 0)

@@ -16,7 +16,7 @@ struct Span {
 
 std::uint32_t Word(Colour c)
 {
-    return Picture::OpaqueBits | c;
+    return Picture::WordOf(c);
 }
 
 // The ellipse through the edges of the rectangle (0, 0)-(w, h), both

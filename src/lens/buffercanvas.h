@@ -20,8 +20,9 @@ public:
     void line(int x1, int y1, int x2, int y2) override;
     void drawPicture(const Picture &picture) override;
 
-    // Picture::Width x Picture::Height premultiplied ARGB words, row after
-    // row: 0 where nothing is drawn, 0xFFRRGGBB where something is.
+    // Picture::Width x Picture::Height premultiplied words in the picture's
+    // byte order, row after row: 0 where nothing is drawn, an opaque word
+    // where something is.
     const std::uint32_t *pixels() const { return pixels_.data(); }
     // Nothing drawn since the last refresh; a picture covers all of it.
     bool blank() const { return blank_; }

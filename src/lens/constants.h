@@ -26,6 +26,36 @@ constexpr int LastRow = 240;
 constexpr int FirstColumn = -540;
 constexpr int LastColumn = 540;
 
+// The scroll bars that place the lens [hundredths of an Einstein radius]:
+// the horizontal one from -ScrollLimitX (left) to ScrollLimitX, the
+// vertical one from -ScrollLimitY (top) to ScrollLimitY, counting
+// downwards; where they stand at start, and their small and large steps.
+constexpr int ScrollLimitX = 340;
+constexpr int ScrollLimitY = 120;
+constexpr int InitialScrollX = -70;
+constexpr int InitialScrollY = -20;
+constexpr int ScrollSmallStep = 1;
+constexpr int ScrollLargeStep = 10;
+
+// "Start" hands control to the user after every PauseEveryRows-th row; the
+// progress bar grows a pixel every RowsPerProgressPixel rows, and stands
+// at IdleProgressWidth when no run has filled it [pixels].
+constexpr int PauseEveryRows = 15;
+constexpr double RowsPerProgressPixel = 5.5;
+constexpr int IdleProgressWidth = 2;
+
+// A passage of the lens ("Vorbeiflug", and the tool's sweep) takes every
+// position of the horizontal scroll bar, left to right.
+constexpr int SweepFirstX = -ScrollLimitX;
+constexpr int SweepLastX = ScrollLimitX;
+constexpr int SweepSteps = SweepLastX - SweepFirstX + 1;
+
+// A picture file put behind the lens is outside input, measured before it
+// is decoded: at most this many bytes (some decoders read a file whole)
+// and this many pixels as its header gives them.
+constexpr long long MaxPictureFileBytes = 256LL << 20;
+constexpr long long MaxPicturePixels = 50'000'000;
+
 // The thin point-mass lens: distances from the observer to the source and
 // lens planes [pixels], and its 4GM/c^2 [pixels], so that a ray passing at
 // xi pixels is bent by ModelLensStrength / xi [radians].

@@ -15,14 +15,28 @@ constexpr Colour Silver = 0xC0C0C0;
 constexpr Colour Gray = 0x808080;
 constexpr Colour InvalidColour = 0xFFFFFFFF;
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "pictures are kept as little-endian words"
+#endif
+
 // The 700 x 400 picture every part of the program works on. Pixels are
-// stored as 0xFFRRGGBB words, row after row, so a QImage of Format_RGB32
-// can show the buffer without copying it.
+// stored as bytes R, G, B, A (a little-endian word 0xAABBGGRR), row after
+// row: what a browser's ImageData holds and a QImage of Format_RGBX8888
+// reads, so that both show the buffer without copying or reordering it.
 class Picture {
 public:
     static constexpr int Width = PictureWidth;
     static constexpr int Height = PictureHeight;
     static constexpr std::uint32_t OpaqueBits = 0xFF000000u;
+
+    static constexpr std::uint32_t WordOf(Colour c)
+    {
+        return OpaqueBits | (c >> 16 & 0xFFu) | (c & 0xFF00u) | (c & 0xFFu) << 16;
+    }
+    static constexpr Colour ColourOf(std::uint32_t word)
+    {
+        return (word & 0xFFu) << 16 | (word & 0xFF00u) | (word >> 16 & 0xFFu);
+    }
 
     Picture() : words_(Width * Height, OpaqueBits) {}
 
@@ -32,13 +46,13 @@ public:
     }
     Colour pixel(int x, int y) const
     {
-        return contains(x, y) ? words_[y * Width + x] & ~OpaqueBits : InvalidColour;
+        return contains(x, y) ? ColourOf(words_[y * Width + x]) : InvalidColour;
     }
     // Writing outside does nothing; writing the invalid colour writes black.
     void setPixel(int x, int y, Colour c)
     {
         if (contains(x, y))
-            words_[y * Width + x] = OpaqueBits | (c == InvalidColour ? Black : c & ~OpaqueBits);
+            words_[y * Width + x] = WordOf(c == InvalidColour ? Black : c & 0xFFFFFFu);
     }
     static bool isLit(std::uint32_t word) { return (word & ~OpaqueBits) != 0; }
 

@@ -30,16 +30,23 @@ Picture MakeSourcePicture()
     return picture;
 }
 
+Picture MakeReferencePicture(const Picture &source)
+{
+    Picture picture = source;
+    const auto axis = [&picture](int x, int y) {
+        if (picture.pixel(x, y) == Black)
+            picture.setPixel(x, y, ReferenceAxisColour);
+    };
+    for (int y = 0; y < Picture::Height; ++y)
+        axis(StarX, y);
+    for (int x = 0; x < Picture::Width; ++x)
+        axis(x, StarY);
+    return picture;
+}
+
 Picture MakeReferencePicture()
 {
-    Picture picture = MakeSourcePicture();
-    for (int y = 0; y < Picture::Height; ++y)
-        if (!IsStarPixel(StarX, y))
-            picture.setPixel(StarX, y, ReferenceAxisColour);
-    for (int x = 0; x < Picture::Width; ++x)
-        if (!IsStarPixel(x, StarY))
-            picture.setPixel(x, StarY, ReferenceAxisColour);
-    return picture;
+    return MakeReferencePicture(MakeSourcePicture());
 }
 
 } // namespace lens

@@ -13,8 +13,11 @@ bool IsStarPixel(int x, int y);
 // centre to 118 at its rim, red and green equal, blue 0.
 Picture MakeSourcePicture();
 
-// The source picture with the axes along the star's row and column, except
-// where the star covers them.
+// What the display shows beneath an empty drawing layer: the picture behind
+// the lens with the axes along the star's row and column wherever it is
+// black.
+Picture MakeReferencePicture(const Picture &source);
+// The star's.
 Picture MakeReferencePicture();
 
 } // namespace lens

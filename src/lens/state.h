@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace lens {
@@ -12,6 +13,17 @@ namespace lens {
 using DeflectionTableType = std::array<std::int32_t, TableSize>;
 
 class RayMap;
+
+// What a reading needs of the picture behind the lens: its lit pixels, the
+// norm of the brightness, and, for a star the exact amplifications
+// describe, the radius of its uniform disc [Einstein radii]; NaN for any
+// other picture.
+struct SourceTraits {
+    int lit = 0;
+    double discRadius = std::numeric_limits<double>::quiet_NaN();
+
+    bool isStar() const { return discRadius == discRadius; }
+};
 
 // The state the model, the run, the overlays and the measure share. The
 // window owns one and hands it to each of them; everything starts zeroed.
@@ -37,6 +49,10 @@ struct LensState {
 
     Picture SourcePicture;
     Picture WorkBitmap;
+    // Of SourcePicture, set with it by SetSource, which counts up the
+    // version so that a run going on sees the change.
+    SourceTraits Source;
+    unsigned SourceVersion = 0;
 
     // The fast trace's ray map, kept while the table stays the same.
     std::shared_ptr<const RayMap> RayMapCache;

@@ -12,14 +12,14 @@ namespace lensqt {
 inline QImage ImageView(const lens::Picture &picture)
 {
     return QImage(reinterpret_cast<const uchar *>(picture.bits()), lens::Picture::Width, lens::Picture::Height,
-                  lens::Picture::bytesPerLine(), QImage::Format_RGB32);
+                  lens::Picture::bytesPerLine(), QImage::Format_RGBX8888);
 }
 
 // What is drawn on the canvas, transparent elsewhere, without copying.
 inline QImage LayerView(const lens::BufferCanvas &canvas)
 {
     return QImage(reinterpret_cast<const uchar *>(canvas.pixels()), lens::Picture::Width, lens::Picture::Height,
-                  lens::Picture::bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+                  lens::Picture::bytesPerLine(), QImage::Format_RGBA8888_Premultiplied);
 }
 
 } // namespace lensqt

@@ -9,7 +9,7 @@ namespace lensqt {
 
 lens::Picture LoadPicture(const char *resourcePath)
 {
-    const QImage image = QImage(QString::fromUtf8(resourcePath)).convertToFormat(QImage::Format_RGB32);
+    const QImage image = QImage(QString::fromUtf8(resourcePath)).convertToFormat(QImage::Format_RGBX8888);
     if (image.width() != lens::Picture::Width || image.height() != lens::Picture::Height)
         throw std::runtime_error(std::string("picture missing or of the wrong size: ") + resourcePath);
     lens::Picture picture;

@@ -24,6 +24,8 @@
 
 namespace render {
 
+using lens::Reading;
+
 namespace {
 
 constexpr int ChartWidth = 1000;
@@ -224,7 +226,7 @@ double Top(const std::vector<Reading> &readings)
 {
     double top = 1;
     for (const Reading &r : readings)
-        top = std::max({top, r.brightness, r.finiteSource, r.ownLens});
+        top = std::max({top, r.brightness, r.exact.finiteSource, r.exact.ownLens});
     return std::ceil(top * 1.15);
 }
 
@@ -273,7 +275,7 @@ QChart *ResidualChart(const std::vector<Reading> &readings)
     QChart *chart = NewChart();
     double low = -LeastResidualRange, high = LeastResidualRange;
     for (const Reading &r : readings)
-        for (double p : {Percent(r.brightness, r.ownLens), Percent(r.brightness, r.finiteSource)}) {
+        for (double p : {Percent(r.brightness, r.exact.ownLens), Percent(r.brightness, r.exact.finiteSource)}) {
             low = std::min(low, std::floor(p) - 0.5);
             high = std::max(high, std::ceil(p) + 0.5);
         }
@@ -282,9 +284,9 @@ QChart *ResidualChart(const std::vector<Reading> &readings)
     for (int percent : GuidePercents)
         chart->addSeries(Line({left, double(percent)}, {right, double(percent)}, QPen(MarkColour, 1, Qt::DashLine)));
     chart->addSeries(Dots(readings, QStringLiteral("gemessen / Sternscheibe − 1"), DiscColour, 4,
-                          [](const Reading &r) { return Percent(r.brightness, r.finiteSource); }));
+                          [](const Reading &r) { return Percent(r.brightness, r.exact.finiteSource); }));
     chart->addSeries(Dots(readings, QStringLiteral("gemessen / Linse des Programms − 1"),
-                          OwnLensColour, 4, [](const Reading &r) { return Percent(r.brightness, r.ownLens); }));
+                          OwnLensColour, 4, [](const Reading &r) { return Percent(r.brightness, r.exact.ownLens); }));
     AddMarks(*chart, track, low, high, MarksFor(true), false);
     AttachAxes(*chart, PositionTitle(), Axis(QStringLiteral("Abweichung in %"), low, high, 1, "%.0f"), track);
     return chart;
@@ -350,7 +352,7 @@ QImage MeasuredCurve(const std::vector<Reading> &readings, int y, const Source &
 
 QImage LightCurveChart(const std::vector<Reading> &readings, int y, const Source &source)
 {
-    if (!source.traits.isStar)
+    if (!source.traits.isStar())
         return MeasuredCurve(readings, y, source);
     QWidget page;
     page.resize(ChartWidth, CurvesHeight + ResidualHeight);

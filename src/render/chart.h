@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading.h"
+#include "lens/reading.h"
 #include "source.h"
 
 #include <QImage>
@@ -14,6 +14,6 @@ namespace render {
 // (point source, disc, disc under the program's own lens); below, the
 // measured brightness relative to the two discs in percent. For any source
 // but the star, the measured brightness alone. Needs a QApplication.
-QImage LightCurveChart(const std::vector<Reading> &readings, int y, const Source &source);
+QImage LightCurveChart(const std::vector<lens::Reading> &readings, int y, const Source &source);
 
 } // namespace render

@@ -4,7 +4,9 @@
 #include "lensqt/imageview.h"
 #include "options.h"
 #include "outputfile.h"
-#include "reading.h"
+#include "lens/reading.h"
+#include "lens/run.h"
+#include "lens/source.h"
 #include "source.h"
 
 #include <QApplication>
@@ -47,32 +49,29 @@ void SavePng(const QImage &image, OutputFile &file)
 // The display as the window shows it after its first run.
 QImage DrawOverlays(lens::LensState &state, lens::BufferCanvas &display, LensPosition position)
 {
-    display.drawPicture(state.WorkBitmap);
-    lens::DrawEinsteinRing(state, display);
-    lens::DrawLensMarker(state, display, position.scroll());
-    lens::DrawAxes(display);
+    lens::DrawRunOverlays(state, display, position.scroll());
     return lensqt::LayerView(display).convertToFormat(QImage::Format_RGB32);
 }
 
-void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state, const Source &source)
+void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state)
 {
     lens::BufferCanvas display;
     // The pen the window starts with, which colours the first ring.
     display.pen.colour = lens::Silver;
-    const Reading reading = RunAt(state, display, options.position, source.traits);
+    const lens::Reading reading = lens::RunAt(state, display, options.position.scroll());
     if (outputs.picture)
         SavePng(options.overlays ? DrawOverlays(state, display, options.position) : lensqt::ImageView(state.WorkBitmap),
                 *outputs.picture);
-    std::printf("%s\n%s\n", HeaderLine('\t').c_str(), ReadingLine(reading, '\t').c_str());
+    std::printf("%s\n%s\n", lens::ReadingHeader('\t').c_str(), lens::ReadingLine(reading, '\t').c_str());
 }
 
 void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, const Source &source)
 {
-    const std::vector<Reading> readings = Sweep(state, options.position.y, source.traits);
+    const std::vector<lens::Reading> readings = lens::Sweep(state, options.position.scroll().y);
     if (outputs.csv) {
-        QByteArray text = QByteArray::fromStdString(HeaderLine(',')) + '\n';
-        for (const Reading &reading : readings)
-            text += QByteArray::fromStdString(ReadingLine(reading, ',')) + '\n';
+        QByteArray text = QByteArray::fromStdString(lens::ReadingHeader(',')) + '\n';
+        for (const lens::Reading &reading : readings)
+            text += QByteArray::fromStdString(lens::ReadingLine(reading, ',')) + '\n';
         outputs.csv->device().write(text);
         outputs.csv->commit();
     }
@@ -123,11 +122,11 @@ int main(int argc, char *argv[])
         const Source source = LoadSource(options.source);
         const auto app = MakeApplication(argv[0], !options.plot.isEmpty());
         lens::LensState state;
-        state.SourcePicture = source.picture;
+        lens::SetSource(state, source.picture);
         if (options.mode == Options::Mode::Sweep)
             RunSweep(options, outputs, state, source);
         else
-            RunSingle(options, outputs, state, source);
+            RunSingle(options, outputs, state);
     } catch (const UsageError &error) {
         return Fail(error.what(), 2);
     } catch (const std::exception &error) {

@@ -128,9 +128,9 @@ Options ParseOptions(const QStringList &arguments)
             throw UsageError(QStringLiteral("--overlays braucht --output"));
     }
     if (parsed.values.contains("--x"))
-        options.position.x = ParseHundredths("--x", parsed.values["--x"], LimitX);
+        options.position.x = ParseHundredths("--x", parsed.values["--x"], lens::ScrollLimitX);
     if (parsed.values.contains("--y"))
-        options.position.y = ParseHundredths("--y", parsed.values["--y"], LimitY);
+        options.position.y = ParseHundredths("--y", parsed.values["--y"], lens::ScrollLimitY);
     options.output = FileName(parsed, "--output");
     options.overlays = parsed.flags.contains("--overlays");
     options.csv = FileName(parsed, "--csv");

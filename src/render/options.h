@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reading.h"
+#include "lens/model.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +13,16 @@ namespace render {
 class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A lens position as the window's readouts show it, in hundredths of an
+// Einstein radius: x to the right, y positive above the star.
+struct LensPosition {
+    int x = lens::InitialScrollX;
+    int y = -lens::InitialScrollY;
+
+    // The vertical scroll bar counts downwards.
+    lens::ScrollPositions scroll() const { return {x, -y}; }
 };
 
 struct Options {

@@ -1,7 +1,7 @@
 #include "source.h"
 
 #include "lens/brightness.h"
-#include "lens/pictures.h"
+#include "lens/source.h"
 #include "lensqt/resourcepictures.h"
 #include "options.h"
 #include "picturefile.h"
@@ -34,11 +34,10 @@ Source Picked(const QString &argument)
 Source LoadSource(const QString &argument)
 {
     Source source = Picked(argument);
-    source.traits.lit = lens::CountLitPixels(source.picture);
+    source.traits = lens::TraitsOf(source.picture);
     if (source.traits.lit == 0)
         throw UsageError(QStringLiteral("%1 ist ganz schwarz: ohne ein leuchtendes Pixel gibt es keine Helligkeit")
                              .arg(Quoted(argument)));
-    source.traits.isStar = source.picture == lens::MakeSourcePicture();
     return source;
 }
 

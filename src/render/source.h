@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lens/picture.h"
-#include "reading.h"
+#include "lens/state.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ struct Source {
     // How the chart names it: "Stern", "Gitter", "Galaxie" or the file's name.
     QString title;
     lens::Picture picture;
-    SourceTraits traits;
+    lens::SourceTraits traits;
 };
 
 // "stern", "gitter", "galaxie" (in any case), the pictures the program

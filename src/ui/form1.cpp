@@ -1,14 +1,13 @@
 #include "form1.h"
 
 #include "controls.h"
-#include "lensqt/displaysurface.h"
-#include "lens/amplification.h"
-#include "lens/brightness.h"
+#include "displaysurface.h"
 #include "lens/format.h"
 #include "lens/model.h"
 #include "lens/overlays.h"
-#include "lens/ownlens.h"
+#include "lens/reading.h"
 #include "lens/run.h"
+#include "lens/source.h"
 #include "lensqt/resourcepictures.h"
 
 #include <QApplication>
@@ -18,8 +17,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWindowStateChangeEvent>
-
-#include <cmath>
 
 namespace {
 
@@ -35,8 +32,6 @@ constexpr int MarkerCentreY = 216;
 constexpr int MarkerRadius = 5;
 
 constexpr int ProgressHeight = 12;
-constexpr int IdleProgressWidth = 2;
-constexpr int PumpEveryRows = 15;
 
 const char *const FirstInfoPicturePath = ":/pages/info1.png";
 const char *const SecondInfoPicturePath = ":/pages/info2.png";
@@ -89,13 +84,13 @@ QLineEdit *Edit(QWidget *parent, int left, int top, int width, int height, const
     return edit;
 }
 
-QScrollBar *ScrollBar(QWidget *parent, Qt::Orientation orientation, int minimum, int maximum, int position)
+QScrollBar *ScrollBar(QWidget *parent, Qt::Orientation orientation, int limit, int position)
 {
     auto *bar = new QScrollBar(orientation, parent);
-    bar->setRange(minimum, maximum);
+    bar->setRange(-limit, limit);
     bar->setValue(position);
-    bar->setSingleStep(1);
-    bar->setPageStep(10);
+    bar->setSingleStep(lens::ScrollSmallStep);
+    bar->setPageStep(lens::ScrollLargeStep);
     bar->setFocusPolicy(Qt::StrongFocus);
     return bar;
 }
@@ -113,7 +108,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
     resize(894, 896);
 
-    state.SourcePicture = lensqt::LoadPicture(lensqt::SourcePicturePath);
+    lens::SetSource(state, lensqt::LoadPicture(lensqt::SourcePicturePath));
     createControls();
     bindHandlers();
     setFocusOrder();
@@ -139,9 +134,9 @@ void TForm1::createDisplayPanel()
     PaintBox1 = Place<DisplaySurface>(Panel1, 16, 16, 700, 400);
     Shape1 = Place<ShapeWidget>(Panel1, 38, 200, 11, 11, ShapeWidget::Figure::Circle, QColor(128, 128, 128),
                                 QColor(192, 192, 192));
-    ScrollBar2 = ScrollBar(Panel1, Qt::Vertical, -120, 120, -20);
+    ScrollBar2 = ScrollBar(Panel1, Qt::Vertical, lens::ScrollLimitY, lens::InitialScrollY);
     ScrollBar2->setGeometry(725, 66, 12, 297);
-    ScrollBar1 = ScrollBar(Panel1, Qt::Horizontal, -340, 340, -70);
+    ScrollBar1 = ScrollBar(Panel1, Qt::Horizontal, lens::ScrollLimitX, lens::InitialScrollX);
     ScrollBar1->setGeometry(76, 425, 577, 12);
     Edit2 = Edit(Panel1, 720, 368, 33, 19, WindowFont());
     Edit2->setReadOnly(true);
@@ -248,7 +243,7 @@ void TForm1::FormCreate()
     PaintBox1->pen.colour = lens::Silver;
     lens::ResetModel(state, *PaintBox1);
     Pump();
-    SetProgress(IdleProgressWidth);
+    SetProgress(lens::IdleProgressWidth);
 }
 
 void TForm1::FormActivate()
@@ -264,9 +259,15 @@ void TForm1::Pump()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// The texts in German, numbers with the system's decimal separator.
+lens::Texts TForm1::Texts()
+{
+    return lens::Texts(lens::Texts::SourceLanguage, QLocale().decimalPoint().toStdString());
+}
+
 QString TForm1::Readout(int hundredths)
 {
-    return QString::fromStdString(lens::FormatFixed(hundredths / 100.0, 2, QLocale().decimalPoint().toStdString()));
+    return QString::fromStdString(Texts().number(hundredths / 100.0, 2));
 }
 
 // The narrow fields show the start of the text, sign included.
@@ -299,28 +300,15 @@ void TForm1::SetProgress(int width)
         Shape3->resize(width, ProgressHeight);
 }
 
+// The reading, and beside it what theory says for this position: the star
+// as a disc, as a point, and as a disc under the program's own lens, whose
+// full angles the textbook formulas leave out.
 void TForm1::MeasureBrightness()
 {
-    const double brightness = lens::MeasureBrightness(state.WorkBitmap);
-    Edit3->setText(QString::fromStdString(lens::FormatFixed(brightness, 2, QLocale().decimalPoint().toStdString())));
-}
-
-// Beside the reading just shown, what theory says for this position: the
-// star as a disc, as a point, and as a disc under the program's own lens,
-// whose full angles the textbook formulas leave out.
-void TForm1::ShowTheory()
-{
-    const auto figure = [](double value) {
-        if (std::isinf(value))
-            return QStringLiteral("unendlich");
-        return QString::fromStdString(lens::FormatFixed(value, 2, QLocale().decimalPoint().toStdString()));
-    };
-    const double u = lens::LensStarDistance(state.LensOffsetX, state.LensOffsetY);
-    const double offset = std::hypot(double(state.LensOffsetX), double(state.LensOffsetY));
-    Edit3->setToolTip(QStringLiteral("gemessen %1 · exakt (Sternscheibe) %2 · punktförmige Quelle %3 · "
-                                     "mit der Linse des Programms %4")
-                          .arg(Edit3->text(), figure(lens::FiniteSourceAmplification(u, lens::StarRadiusEinstein)),
-                               figure(lens::PointSourceAmplification(u)), figure(lens::OwnLensAmplification(offset))));
+    const lens::Texts texts = Texts();
+    const lens::Reading reading = lens::ReadingOf(state, ScrollPositions());
+    Edit3->setText(QString::fromStdString(lens::ReadingText(texts, reading)));
+    Edit3->setToolTip(QString::fromStdString(lens::TheoryText(texts, reading)));
 }
 
 // "Start". Events are pumped between rows; when a scroll move there has
@@ -331,23 +319,20 @@ void TForm1::ShowTheory()
 void TForm1::Button1Click()
 {
     ++runDepth_;
-    const lens::RunPauses pauses{[this] {
-                                     Edit3->setText(QStringLiteral("wait"));
-                                     Edit3->setToolTip({});
-                                     Pump();
-                                 },
-                                 [this](int i) {
-                                     if (i % PumpEveryRows == 0)
-                                         Pump();
-                                     SetProgress(lens::RoundToInt((i - lens::FirstRow) / 5.5));
-                                 }};
-    lens::LensedPictureRun(state, *PaintBox1, [this] { return ScrollPositions(); }, pauses);
-    PaintBox1->drawPicture(state.WorkBitmap);
-    lens::DrawEinsteinRing(state, *PaintBox1);
-    lens::DrawLensMarker(state, *PaintBox1, ScrollPositions());
+    lens::StartRun run(state, *PaintBox1);
+    Edit3->setText(QString::fromStdString(Texts()("run.wait")));
+    Edit3->setToolTip({});
+    Pump();
+    run.placeLens(ScrollPositions());
+    while (run.tracing()) {
+        if (run.traceRow())
+            Pump();
+        SetProgress(run.progressWidth());
+        run.follow(ScrollPositions());
+    }
+    run.showPicture(ScrollPositions());
     Button5->click();
     MeasureBrightness();
-    ShowTheory();
     if (--runDepth_ == 0)
         emit runFinished();
 }
@@ -362,7 +347,7 @@ void TForm1::Button3Click()
     PaintBox1->refresh();
     Edit3->setToolTip({});
     Pump();
-    SetProgress(IdleProgressWidth);
+    SetProgress(lens::IdleProgressWidth);
 }
 
 void TForm1::Button4Click()
@@ -417,7 +402,7 @@ void TForm1::ScrollBar1Change()
     PlaceMarker();
     PaintBox1->refresh();
     Pump();
-    SetProgress(IdleProgressWidth);
+    SetProgress(lens::IdleProgressWidth);
 }
 
 void TForm1::ScrollBar2Change()
@@ -429,5 +414,5 @@ void TForm1::ScrollBar2Change()
     PlaceMarker();
     PaintBox1->refresh();
     Pump();
-    SetProgress(IdleProgressWidth);
+    SetProgress(lens::IdleProgressWidth);
 }

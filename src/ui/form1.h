@@ -1,7 +1,8 @@
 #pragma once
 
-#include "lens/run.h"
+#include "lens/model.h"
 #include "lens/state.h"
+#include "lens/texts.h"
 
 #include <QWidget>
 
@@ -87,7 +88,7 @@ private:
     void setFocusOrder();
     void Pump();
     void MeasureBrightness();
-    void ShowTheory();
+    static lens::Texts Texts();
     lens::ScrollPositions ScrollPositions() const;
     void UpdateOffsets();
     void PlaceMarker();

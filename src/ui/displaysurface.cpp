@@ -1,6 +1,6 @@
 #include "displaysurface.h"
 
-#include "imageview.h"
+#include "lensqt/imageview.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,20 +15,15 @@ QImage DisplaySurface::layer() const
     return lensqt::LayerView(*this);
 }
 
-bool DisplaySurface::drawable() const
+bool DisplaySurface::covered() const
 {
-    return !(hidden_ && hidden_());
-}
-
-void DisplaySurface::refresh()
-{
-    BufferCanvas::refresh();
-    brush = lens::Brush{RepaintBrushColour, lens::BrushStyle::Solid};
+    return hidden_ && hidden_();
 }
 
 // Once a picture covers the layer, Qt need not paint what lies beneath.
 void DisplaySurface::changed()
 {
+    DisplayLayer::changed();
     setAttribute(Qt::WA_OpaquePaintEvent, opaque());
     update();
 }
