@@ -1,5 +1,6 @@
 #include "overlays.h"
 
+#include "buffercanvas.h"
 #include "model.h"
 
 #include <cmath>
@@ -25,10 +26,29 @@ void DrawEinsteinRing(const LensState &s, Canvas &canvas)
 void DrawLensMarker(LensState &s, Canvas &canvas, ScrollPositions now)
 {
     PlaceLens(s, now);
-    canvas.pen = Pen{Silver, PenStyle::Solid, 1};
-    canvas.brush = Brush{Gray, BrushStyle::Solid};
-    canvas.ellipse(StarX - 5 + s.LensOffsetX, StarY + 6 + s.LensOffsetY,
-                   StarX + 6 + s.LensOffsetX, StarY - 5 + s.LensOffsetY);
+    canvas.pen = LensMarkerPen;
+    canvas.brush = LensMarkerBrush;
+    constexpr int R = LensMarkerRadius;
+    canvas.ellipse(StarX - R + s.LensOffsetX, StarY + R + 1 + s.LensOffsetY,
+                   StarX + R + 1 + s.LensOffsetX, StarY - R + s.LensOffsetY);
+}
+
+Place LensMarkerPlace(const LensState &s)
+{
+    return {StarX + s.LensOffsetX - LensMarkerRadius, StarY + s.LensOffsetY - LensMarkerRadius};
+}
+
+std::vector<std::uint32_t> LensMarkerFigure()
+{
+    BufferCanvas canvas;
+    canvas.pen = LensMarkerPen;
+    canvas.brush = LensMarkerBrush;
+    canvas.ellipse(0, 0, LensMarkerSize, LensMarkerSize);
+    std::vector<std::uint32_t> figure;
+    for (int y = 0; y < LensMarkerSize; ++y)
+        figure.insert(figure.end(), canvas.pixels() + y * Picture::Width,
+                      canvas.pixels() + y * Picture::Width + LensMarkerSize);
+    return figure;
 }
 
 void DrawAxes(Canvas &canvas)

@@ -4,6 +4,9 @@
 #include "model.h"
 #include "state.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace lens {
 
 // The Einstein ring radius at the image plane, rounded [pixels]:
@@ -14,9 +17,26 @@ int EinsteinRingRadius(const LensState &state);
 // whatever pen colour the previous drawing left.
 void DrawEinsteinRing(const LensState &state, Canvas &canvas);
 
-// An 11-pixel gray disc with a silver outline at the lens position that the
-// scroll bars hold now.
+// The lens as a gray disc with a silver outline, LensMarkerSize pixels
+// across: drawn by a run, and shown between runs as the marker shape.
+constexpr int LensMarkerSize = 11;
+constexpr int LensMarkerRadius = LensMarkerSize / 2;
+constexpr Pen LensMarkerPen{Silver, PenStyle::Solid, 1};
+constexpr Brush LensMarkerBrush{Gray, BrushStyle::Solid};
+
+// The disc at the lens position that the scroll bars hold now.
 void DrawLensMarker(LensState &state, Canvas &canvas, ScrollPositions now);
+
+// Where the marker shape's top-left corner stands for the lens offsets as
+// they are [picture pixels]: centred on the lens.
+struct Place {
+    int left, top;
+};
+Place LensMarkerPlace(const LensState &state);
+
+// The marker shape's figure: LensMarkerSize rows of LensMarkerSize words in
+// the picture's byte order, the disc on a transparent ground.
+std::vector<std::uint32_t> LensMarkerFigure();
 
 // Gray axes through the star, whatever the lens position.
 void DrawAxes(Canvas &canvas);

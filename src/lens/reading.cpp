@@ -48,6 +48,11 @@ std::vector<Reading> Sweep(LensState &state, int scrollY)
     return readings;
 }
 
+std::string ReadoutText(const Texts &texts, int hundredths)
+{
+    return texts.number(hundredths / 100.0, 2);
+}
+
 std::string ReadingText(const Texts &texts, const Reading &reading)
 {
     return texts.number(reading.brightness, 2);

@@ -46,6 +46,10 @@ Reading RunAt(LensState &state, Canvas &display, ScrollPositions at);
 // at the vertical position scrollY.
 std::vector<Reading> Sweep(LensState &state, int scrollY);
 
+// A position readout: hundredths of an Einstein radius as Einstein radii,
+// two decimals, the sign as a hyphen-minus.
+std::string ReadoutText(const Texts &texts, int hundredths);
+
 // The reading field's text, and its tooltip: what theory says beside it,
 // empty for any picture but the star.
 std::string ReadingText(const Texts &texts, const Reading &reading);

@@ -33,7 +33,8 @@ public:
     bool tracing() const { return !tracer_ || !tracer_->finished(); }
     // Traces the next row; true when control is due to the user after it.
     bool traceRow();
-    // The progress bar's width after the row just traced [pixels].
+    // The row just traced, and the progress bar's width after it [pixels].
+    int row() const { return row_; }
     int progressWidth() const;
     void follow(ScrollPositions now);
     // ShowRunPicture.

@@ -215,7 +215,7 @@ bool Texts::Has(std::string_view language)
     return texts.find(language) != texts.end();
 }
 
-std::string Texts::operator()(std::string_view key, std::initializer_list<TextArg> args) const
+std::string Texts::fill(std::string_view key, const TextArg *begin, const TextArg *end) const
 {
     const auto found = texts_->find(key);
     if (found == texts_->end())
@@ -233,9 +233,9 @@ std::string Texts::operator()(std::string_view key, std::initializer_list<TextAr
         result.append(text, at, open - at);
         const std::string_view name = std::string_view(text).substr(open + 1, close - open - 1);
         const TextArg *arg = nullptr;
-        for (const TextArg &a : args)
-            if (a.name == name)
-                arg = &a;
+        for (const TextArg *a = begin; a != end; ++a)
+            if (a->name == name)
+                arg = a;
         if (arg)
             result += arg->value;
         else

@@ -36,13 +36,22 @@ public:
 
     // The text under the key, each {name} replaced by its argument; an
     // unknown key gives the key in brackets, which the tests look for.
-    std::string operator()(std::string_view key, std::initializer_list<TextArg> args = {}) const;
+    std::string operator()(std::string_view key, std::initializer_list<TextArg> args = {}) const
+    {
+        return fill(key, args.begin(), args.end());
+    }
+    std::string operator()(std::string_view key, const std::vector<TextArg> &args) const
+    {
+        return fill(key, args.data(), args.data() + args.size());
+    }
     // Fixed notation with the given decimals, this catalogue's decimal point.
     std::string number(double value, int decimals) const;
     // The same, or the catalogue's word for infinity.
     std::string figure(double value, int decimals) const;
 
 private:
+    std::string fill(std::string_view key, const TextArg *begin, const TextArg *end) const;
+
     std::string language_;
     std::string decimalPoint_;
     const std::map<std::string, std::string, std::less<>> *texts_;

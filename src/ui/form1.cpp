@@ -26,11 +26,6 @@ const QColor DisplayPanelColour(102, 102, 102);
 const QColor CommandBarColour(87, 87, 87);
 const QColor PageColour(65, 65, 65);
 
-// The panel coordinates of the star: the display surface lies at (16, 16).
-constexpr int MarkerCentreX = 366;
-constexpr int MarkerCentreY = 216;
-constexpr int MarkerRadius = 5;
-
 constexpr int ProgressHeight = 12;
 
 const char *const FirstInfoPicturePath = ":/pages/info1.png";
@@ -132,8 +127,9 @@ void TForm1::createDisplayPanel()
     Panel1 = Place<Panel>(this, 8, 8, 761, 449, DisplayPanelColour);
     Image2 = Place<PictureBox>(Panel1, 16, 16, 700, 400, ResourceImage(lensqt::ReferencePicturePath));
     PaintBox1 = Place<DisplaySurface>(Panel1, 16, 16, 700, 400);
-    Shape1 = Place<ShapeWidget>(Panel1, 38, 200, 11, 11, ShapeWidget::Figure::Circle, QColor(128, 128, 128),
-                                QColor(192, 192, 192));
+    Shape1 = Place<ShapeWidget>(Panel1, 38, 200, lens::LensMarkerSize, lens::LensMarkerSize,
+                                ShapeWidget::Figure::Circle, QColor(QRgb(lens::LensMarkerBrush.colour)),
+                                QColor(QRgb(lens::LensMarkerPen.colour)));
     ScrollBar2 = ScrollBar(Panel1, Qt::Vertical, lens::ScrollLimitY, lens::InitialScrollY);
     ScrollBar2->setGeometry(725, 66, 12, 297);
     ScrollBar1 = ScrollBar(Panel1, Qt::Horizontal, lens::ScrollLimitX, lens::InitialScrollX);
@@ -267,7 +263,7 @@ lens::Texts TForm1::Texts()
 
 QString TForm1::Readout(int hundredths)
 {
-    return QString::fromStdString(Texts().number(hundredths / 100.0, 2));
+    return QString::fromStdString(lens::ReadoutText(Texts(), hundredths));
 }
 
 // The narrow fields show the start of the text, sign included.
@@ -289,7 +285,8 @@ void TForm1::UpdateOffsets()
 
 void TForm1::PlaceMarker()
 {
-    Shape1->move(MarkerCentreX + state.LensOffsetX - MarkerRadius, MarkerCentreY + state.LensOffsetY - MarkerRadius);
+    const lens::Place place = lens::LensMarkerPlace(state);
+    Shape1->move(PaintBox1->x() + place.left, PaintBox1->y() + place.top);
 }
 
 // The width changes every five or six rows; resizing to the same width

@@ -1,26 +1,23 @@
-// The core as the web page sees it: one window's lens state with its
-// drawing layer, the row tracer the page's run loop drives between browser
-// tasks, the exact amplifications the light curve is drawn over, and the
-// formatter. Pictures cross to JavaScript as views of the module's memory,
-// valid until the next call into the module.
+// The core as the web page sees it: conversions between the core's types
+// and JavaScript, nothing else. Pictures and the drawing layer cross as
+// views of the module's memory in the core's byte order (R, G, B, A, as a
+// canvas's ImageData holds them), valid until the next call into the
+// module.
 
-#include "lens/amplification.h"
 #include "lens/brightness.h"
-#include "lens/buffercanvas.h"
-#include "lens/format.h"
+#include "lens/constants.h"
+#include "lens/displaylayer.h"
 #include "lens/model.h"
 #include "lens/overlays.h"
-#include "lens/ownlens.h"
-#include "lens/pictures.h"
-#include "lens/raymap.h"
+#include "lens/reading.h"
 #include "lens/run.h"
-#include "lens/trace.h"
+#include "lens/source.h"
+#include "lens/texts.h"
 
 #include <emscripten/bind.h>
 
-#include <cmath>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,199 +25,109 @@ using emscripten::val;
 
 namespace {
 
-constexpr std::size_t Words = std::size_t(lens::Picture::Width) * lens::Picture::Height;
-
-// The canvas wants bytes R, G, B, A; the core keeps words 0xAARRGGBB, which
-// little-endian memory holds as B, G, R, A. Every word is either 0 or
-// opaque, so premultiplied and straight alpha agree.
-std::uint32_t RgbaWord(std::uint32_t w)
+val Bytes(const std::uint32_t *words, std::size_t count)
 {
-    return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+    return val(emscripten::typed_memory_view(count * 4, reinterpret_cast<const std::uint8_t *>(words)));
 }
 
-val BytesView(const std::vector<std::uint32_t> &words)
-{
-    return val(emscripten::typed_memory_view(words.size() * 4, reinterpret_cast<const std::uint8_t *>(words.data())));
-}
+constexpr std::size_t PictureWords = std::size_t(lens::Picture::Width) * lens::Picture::Height;
 
-val RgbaView(const std::uint32_t *words, std::vector<std::uint32_t> &out)
+// Bytes R, G, B, A of a 700 x 400 picture, every pixel taken as opaque.
+lens::Picture PictureFromBytes(const val &bytes)
 {
-    out.resize(Words);
-    for (std::size_t k = 0; k < Words; ++k)
-        out[k] = RgbaWord(words[k]);
-    return BytesView(out);
-}
-
-lens::Picture PictureFromRgba(const val &rgba)
-{
-    const std::vector<std::uint8_t> bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(rgba);
+    const std::vector<std::uint8_t> data = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
     lens::Picture picture;
-    for (std::size_t k = 0; k < Words && 4 * k + 2 < bytes.size(); ++k)
-        picture.setPixel(int(k % lens::Picture::Width), int(k / lens::Picture::Width),
-                         lens::Colour(bytes[4 * k]) << 16 | lens::Colour(bytes[4 * k + 1]) << 8 | bytes[4 * k + 2]);
+    std::memcpy(picture.bits(), data.data(), std::min(data.size(), PictureWords * 4));
+    for (std::size_t k = 0; k < PictureWords; ++k)
+        picture.bits()[k] |= lens::Picture::OpaqueBits;
     return picture;
 }
 
-// The ray map depends on the table alone, which every model reset rebuilds
-// the same; a window opened again after "Ende" takes it over.
-std::shared_ptr<const lens::RayMap> keptRayMap;
-
-// PaintBox1: the drawing layer over the reference picture. While a page
-// covers it, drawing leaves no trace; every wipe leaves the brush solid in
-// the colour stored for the panel beneath.
-class DisplayLayer : public lens::BufferCanvas {
-public:
-    static constexpr lens::Colour RepaintBrushColour = 0x666666;
-
-    void refresh() override
-    {
-        BufferCanvas::refresh();
-        brush = lens::Brush{RepaintBrushColour, lens::BrushStyle::Solid};
-    }
-    bool covered = false;
-    bool dirty = false;
-
-protected:
-    bool drawable() const override { return !covered; }
-    void changed() override { dirty = true; }
-};
-
-class Session {
-public:
-    // What the window does when it is made: the source picture, the work
-    // picture, a silver pen and the model reset.
-    explicit Session(const val &sourceRgba)
-    {
-        setSource(sourceRgba);
-        state_.RayMapCache = keptRayMap;
-        display_.pen.colour = lens::Silver;
-        lens::ResetModel(state_, display_);
-    }
-
-    // Another picture behind the lens. The work picture starts afresh from
-    // it, as after a reset; a run going on must start its rows over.
-    void setSource(const val &sourceRgba)
-    {
-        static const lens::Picture star = lens::MakeSourcePicture();
-        state_.SourcePicture = PictureFromRgba(sourceRgba);
-        state_.WorkBitmap = state_.SourcePicture;
-        sourceLit_ = lens::CountLitPixels(state_.SourcePicture);
-        sourceIsStar_ = state_.SourcePicture == star;
-    }
-    int sourceLit() const { return sourceLit_; }
-    // The exact amplifications describe the star alone.
-    bool sourceIsStar() const { return sourceIsStar_; }
-
-    lens::LensState &state() { return state_; }
-
-    void resetModel() { lens::ResetModel(state_, display_); }
-    void placeLens(int x, int y) { lens::PlaceLens(state_, {x, y}); }
-    int offsetX() const { return state_.LensOffsetX; }
-    int offsetY() const { return state_.LensOffsetY; }
-
-    void wipe() { display_.refresh(); }
-    void drawWorkPicture() { display_.drawPicture(state_.WorkBitmap); }
-    void drawEinsteinRing() { lens::DrawEinsteinRing(state_, display_); }
-    void drawLensMarker(int x, int y) { lens::DrawLensMarker(state_, display_, {x, y}); }
-    void drawAxes() { lens::DrawAxes(display_); }
-    void setCovered(bool covered) { display_.covered = covered; }
-
-    double brightness() const { return lens::MeasureBrightness(lens::CountLitPixels(state_.WorkBitmap), sourceLit_); }
-    int litPixels() const { return lens::CountLitPixels(state_.WorkBitmap); }
-
-    // "Start" without its pauses, for one step of a passage: the model reset
-    // (which wipes the layer), the lens placed and every row traced.
-    void traceAt(int x, int y)
-    {
-        lens::LensedPictureRun(state_, display_, lens::ScrollPositions{x, y});
-        keptRayMap = state_.RayMapCache;
-    }
-
-    // True once after each change of the layer.
-    bool takeLayerChange()
-    {
-        const bool dirty = display_.dirty;
-        display_.dirty = false;
-        return dirty;
-    }
-    bool layerBlank() const { return display_.blank(); }
-    val layer() { return RgbaView(display_.pixels(), layerRgba_); }
-    val workPicture() { return RgbaView(state_.WorkBitmap.bits(), workRgba_); }
-
-    lens::RowTracer *newTracer()
-    {
-        auto *tracer = new lens::RowTracer(state_);
-        keptRayMap = state_.RayMapCache;
-        return tracer;
-    }
-
-private:
-    lens::LensState state_;
-    DisplayLayer display_;
-    std::vector<std::uint32_t> layerRgba_, workRgba_;
-    int sourceLit_ = 0;
-    bool sourceIsStar_ = false;
-};
-
-int LitPixelsOf(const val &rgba)
+lens::ScrollPositions At(int x, int y)
 {
-    return lens::CountLitPixels(PictureFromRgba(rgba));
+    return {x, y};
 }
 
-std::string Readout(int hundredths, const std::string &decimalPoint)
+std::string Text(const lens::Texts &texts, const std::string &key, const val &args)
 {
-    return lens::FormatFixed(hundredths / 100.0, 2, decimalPoint);
+    const std::vector<std::string> names = emscripten::vecFromJSArray<std::string>(val::global("Object").call<val>("keys", args));
+    std::vector<lens::TextArg> list;
+    for (const std::string &name : names)
+        list.push_back({name, args[name].as<std::string>()});
+    return texts(key, list);
 }
 
-std::string FormatFixed(double value, int decimals, const std::string &decimalPoint)
+void SetSource(lens::LensState &state, const val &bytes)
 {
-    return lens::FormatFixed(value, decimals, decimalPoint);
+    lens::SetSource(state, PictureFromBytes(bytes));
 }
 
-// The exact amplifications with the lens offset (x, y) pixels from the star,
-// any real offset: a point source and the star's disc under the textbook
-// lens, and the disc under the program's own lens.
-val ExactAmplifications(double offsetX, double offsetY)
+int LitPixelsOf(const val &bytes)
 {
-    const double offset = std::hypot(offsetX, offsetY);
-    const double u = offset / lens::EinsteinRadius;
+    return lens::CountLitPixels(PictureFromBytes(bytes));
+}
+
+val WorkPicture(const lens::LensState &state)
+{
+    return Bytes(state.WorkBitmap.bits(), PictureWords);
+}
+
+val Layer(const lens::DisplayLayer &layer)
+{
+    return Bytes(layer.pixels(), PictureWords);
+}
+
+val MarkerFigure()
+{
+    static const std::vector<std::uint32_t> figure = lens::LensMarkerFigure();
+    return Bytes(figure.data(), figure.size());
+}
+
+val MarkerPlace(const lens::LensState &state)
+{
+    const lens::Place place = lens::LensMarkerPlace(state);
     val result = val::object();
-    result.set("pointSource", lens::PointSourceAmplification(u));
-    result.set("finiteSource", lens::FiniteSourceAmplification(u, lens::StarRadiusEinstein));
-    result.set("ownLens", lens::OwnLensAmplification(offset));
+    result.set("left", place.left);
+    result.set("top", place.top);
     return result;
 }
 
-// A run on a state of its own, with no display and no pauses: what a
-// finished "Start" at these scroll positions must have left.
-val SingleTrace(const val &sourceRgba, int x, int y)
+val Constants()
 {
-    static std::vector<std::uint32_t> rgba;
-    lens::LensState state;
-    state.SourcePicture = PictureFromRgba(sourceRgba);
-    state.RayMapCache = keptRayMap;
-    lens::NoDisplay display;
-    lens::LensedPictureRun(state, display, lens::ScrollPositions{x, y});
-    keptRayMap = state.RayMapCache;
-    return RgbaView(state.WorkBitmap.bits(), rgba);
+    val c = val::object();
+    c.set("pictureWidth", lens::PictureWidth);
+    c.set("pictureHeight", lens::PictureHeight);
+    c.set("scrollLimitX", lens::ScrollLimitX);
+    c.set("scrollLimitY", lens::ScrollLimitY);
+    c.set("initialScrollX", lens::InitialScrollX);
+    c.set("initialScrollY", lens::InitialScrollY);
+    c.set("scrollSmallStep", lens::ScrollSmallStep);
+    c.set("scrollLargeStep", lens::ScrollLargeStep);
+    c.set("firstRow", lens::FirstRow);
+    c.set("idleProgressWidth", lens::IdleProgressWidth);
+    c.set("fullProgressWidth", lens::RoundToInt((lens::LastRow - lens::FirstRow) / lens::RowsPerProgressPixel));
+    c.set("sweepFirstX", lens::SweepFirstX);
+    c.set("sweepLastX", lens::SweepLastX);
+    c.set("sweepSteps", lens::SweepSteps);
+    c.set("maxPicturePixels", double(lens::MaxPicturePixels));
+    c.set("maxPictureFileBytes", double(lens::MaxPictureFileBytes));
+    c.set("einsteinRadius", lens::EinsteinRadius);
+    c.set("starDiscRadius", lens::StarDiscRadius);
+    c.set("starRadiusEinstein", lens::StarRadiusEinstein);
+    c.set("brightnessNorm", lens::BrightnessNorm);
+    c.set("markerSize", lens::LensMarkerSize);
+    c.set("silver", lens::Silver);
+    return c;
 }
 
-// The lens marker Shape1 as the window paints it, an 11-pixel gray disc in a
-// silver outline on a transparent ground: the figure the run draws on the
-// display at the lens.
-val MarkerFigure()
+lens::StartRun *NewStartRun(lens::LensState &state, lens::DisplayLayer &layer)
 {
-    constexpr int Side = 11;
-    static std::vector<std::uint32_t> rgba;
-    lens::BufferCanvas canvas;
-    canvas.pen = lens::Pen{lens::Silver, lens::PenStyle::Solid, 1};
-    canvas.brush = lens::Brush{lens::Gray, lens::BrushStyle::Solid};
-    canvas.ellipse(0, 0, Side, Side);
-    rgba.clear();
-    for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x)
-            rgba.push_back(RgbaWord(canvas.pixels()[y * lens::Picture::Width + x]));
-    return BytesView(rgba);
+    return new lens::StartRun(state, layer);
+}
+
+void SetPenColour(lens::DisplayLayer &layer, lens::Colour colour)
+{
+    layer.pen.colour = colour;
 }
 
 } // namespace
@@ -228,44 +135,80 @@ val MarkerFigure()
 EMSCRIPTEN_BINDINGS(lenssim)
 {
     using namespace emscripten;
-    class_<lens::RowTracer>("RowTracer")
-        .function("finished", &lens::RowTracer::finished)
-        .function("row", &lens::RowTracer::row)
-        .function("traceRow", &lens::RowTracer::traceRow)
-        .function("followTable", &lens::RowTracer::followTable)
-        .function("startOver", &lens::RowTracer::startOver);
-    class_<Session>("Session")
-        .constructor<const val &>()
-        .function("resetModel", &Session::resetModel)
-        .function("placeLens", &Session::placeLens)
-        .function("offsetX", &Session::offsetX)
-        .function("offsetY", &Session::offsetY)
-        .function("wipe", &Session::wipe)
-        .function("drawWorkPicture", &Session::drawWorkPicture)
-        .function("drawEinsteinRing", &Session::drawEinsteinRing)
-        .function("drawLensMarker", &Session::drawLensMarker)
-        .function("drawAxes", &Session::drawAxes)
-        .function("setCovered", &Session::setCovered)
-        .function("setSource", &Session::setSource)
-        .function("sourceLit", &Session::sourceLit)
-        .function("sourceIsStar", &Session::sourceIsStar)
-        .function("brightness", &Session::brightness)
-        .function("litPixels", &Session::litPixels)
-        .function("traceAt", &Session::traceAt)
-        .function("takeLayerChange", &Session::takeLayerChange)
-        .function("layerBlank", &Session::layerBlank)
-        .function("layer", &Session::layer)
-        .function("workPicture", &Session::workPicture)
-        .function("newTracer", &Session::newTracer, allow_raw_pointers());
-    function("positionToOffset", &lens::PositionToOffset);
-    function("readout", &Readout);
-    function("formatFixed", &FormatFixed);
-    function("singleTrace", &SingleTrace);
+    value_object<lens::ScrollPositions>("ScrollPositions")
+        .field("x", &lens::ScrollPositions::x)
+        .field("y", &lens::ScrollPositions::y);
+    value_object<lens::SourceTraits>("SourceTraits")
+        .field("lit", &lens::SourceTraits::lit)
+        .field("discRadius", &lens::SourceTraits::discRadius);
+    value_object<lens::ExactAmplifications>("ExactAmplifications")
+        .field("pointSource", &lens::ExactAmplifications::pointSource)
+        .field("finiteSource", &lens::ExactAmplifications::finiteSource)
+        .field("ownLens", &lens::ExactAmplifications::ownLens);
+    value_object<lens::Reading>("Reading")
+        .field("at", &lens::Reading::at)
+        .field("offsetX", &lens::Reading::offsetX)
+        .field("offsetY", &lens::Reading::offsetY)
+        .field("lit", &lens::Reading::lit)
+        .field("sourceLit", &lens::Reading::sourceLit)
+        .field("brightness", &lens::Reading::brightness)
+        .field("exact", &lens::Reading::exact);
+
+    class_<lens::Texts>("Texts")
+        .constructor<std::string, std::string>()
+        .function("text", &Text)
+        .function("number", &lens::Texts::number)
+        .function("figure", &lens::Texts::figure);
+    class_<lens::LensState>("LensState")
+        .constructor<>()
+        .property("LensOffsetX", &lens::LensState::LensOffsetX)
+        .property("LensOffsetY", &lens::LensState::LensOffsetY)
+        .property("Source", &lens::LensState::Source);
+    class_<lens::DisplayLayer>("DisplayLayer")
+        .constructor<>()
+        .function("setCovered", &lens::DisplayLayer::setCovered)
+        .function("takeChange", &lens::DisplayLayer::takeChange)
+        .function("blank", +[](const lens::DisplayLayer &layer) { return layer.blank(); })
+        .function("refresh", &lens::DisplayLayer::refresh);
+    class_<lens::StartRun>("StartRun")
+        .function("placeLens", +[](lens::StartRun &run, int x, int y) { run.placeLens(At(x, y)); })
+        .function("tracing", &lens::StartRun::tracing)
+        .function("traceRow", &lens::StartRun::traceRow)
+        .function("row", &lens::StartRun::row)
+        .function("progressWidth", &lens::StartRun::progressWidth)
+        .function("follow", +[](lens::StartRun &run, int x, int y) { run.follow(At(x, y)); })
+        .function("showPicture", +[](lens::StartRun &run, int x, int y) { run.showPicture(At(x, y)); });
+
+    function("startRun", &NewStartRun, allow_raw_pointers());
+    function("resetModel", +[](lens::LensState &s, lens::DisplayLayer &layer) { lens::ResetModel(s, layer); });
+    function("placeLens", +[](lens::LensState &s, int x, int y) { lens::PlaceLens(s, At(x, y)); });
+    function("setSource", &SetSource);
     function("litPixelsOf", &LitPixelsOf);
+    function("setPenColour", &SetPenColour);
+    function("drawWorkPicture", +[](lens::LensState &s, lens::DisplayLayer &layer) { layer.drawPicture(s.WorkBitmap); });
+    function("drawLensMarker", +[](lens::LensState &s, lens::DisplayLayer &layer, int x, int y) {
+        lens::DrawLensMarker(s, layer, At(x, y));
+    });
+    function("drawAxes", +[](lens::DisplayLayer &layer) { lens::DrawAxes(layer); });
+    function("runAt", +[](lens::LensState &s, lens::DisplayLayer &layer, int x, int y) {
+        return lens::RunAt(s, layer, At(x, y));
+    });
+    function("drawRunOverlays", +[](lens::LensState &s, lens::DisplayLayer &layer, int x, int y) {
+        lens::DrawRunOverlays(s, layer, At(x, y));
+    });
+    function("readingOf", +[](const lens::LensState &s, int x, int y) { return lens::ReadingOf(s, At(x, y)); });
+    function("readingText", &lens::ReadingText);
+    function("theoryText", &lens::TheoryText);
+    function("readoutText", &lens::ReadoutText);
+    function("readingHeader", +[](const std::string &separator) { return lens::ReadingHeader(separator.at(0)); });
+    function("readingLine", +[](const lens::Reading &r, const std::string &separator) {
+        return lens::ReadingLine(r, separator.at(0));
+    });
+    function("exactAt", &lens::ExactAt);
+    function("positionToOffset", &lens::PositionToOffset);
+    function("workPicture", &WorkPicture);
+    function("layer", &Layer);
     function("markerFigure", &MarkerFigure);
-    function("exactAmplifications", &ExactAmplifications);
-    constant("EinsteinRadius", lens::EinsteinRadius);
-    constant("StarDiscRadius", lens::StarDiscRadius);
-    constant("StarRadiusEinstein", lens::StarRadiusEinstein);
-    constant("BrightnessNorm", lens::BrightnessNorm);
+    function("markerPlace", &MarkerPlace);
+    function("constants", &Constants);
 }

@@ -1,11 +1,6 @@
 // The display panel: the core's drawing layer shown on the canvas PaintBox1
 // above the reference picture and the lens marker Shape1.
 
-// The panel coordinates of the star: the display lies at (16, 16).
-const MarkerCentreX = 366;
-const MarkerCentreY = 216;
-const MarkerRadius = 5;
-
 export class Display {
   constructor(canvas, marker, markerFigure) {
     this.canvas = canvas;
@@ -16,21 +11,24 @@ export class Display {
   }
 
   // Copies the layer to the canvas if it changed since the last call: where
-  // nothing is drawn the canvas stays transparent.
-  show(session) {
-    if (!session.takeLayerChange())
+  // nothing is drawn the canvas stays transparent. The layer's bytes are
+  // the canvas's own order, read in place from the core's memory.
+  show(core, layer) {
+    if (!layer.takeChange())
       return;
-    if (session.layerBlank()) {
+    if (layer.blank()) {
       this.context.clearRect(0, 0, this.canvas.width, this.canvas.height);
       return;
     }
-    const bytes = session.layer();
+    const bytes = core.layer(layer);
     const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
     this.context.putImageData(new ImageData(pixels, this.canvas.width, this.canvas.height), 0, 0);
   }
 
-  placeMarker(offsetX, offsetY) {
-    this.marker.style.left = `${MarkerCentreX + offsetX - MarkerRadius}px`;
-    this.marker.style.top = `${MarkerCentreY + offsetY - MarkerRadius}px`;
+  // The marker shape's corner in picture pixels; the display lies at the
+  // canvas's place in its panel.
+  placeMarker(place) {
+    this.marker.style.left = `${this.canvas.offsetLeft + place.left}px`;
+    this.marker.style.top = `${this.canvas.offsetTop + place.top}px`;
   }
 }

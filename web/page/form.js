@@ -5,21 +5,10 @@ import { Passage } from './passage.js';
 import { PictureMenu } from './picturemenu.js';
 import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
-import { theoryText } from './theory.js';
-
-const InitialPositionX = -70;
-const InitialPositionY = -20;
-const IdleProgressWidth = 2;
-const PauseEveryRows = 15;
-const FirstRow = -240;
-const LastRow = 240;
-const RowsPerProgressPixel = 5.5;
-const FullProgress = Math.round((LastRow - FirstRow) / RowsPerProgressPixel);
-const NoExactValues = { pointSource: NaN, finiteSource: NaN, ownLens: NaN };
 
 const Ids = [
   'Form1', 'Panel1', 'PaintBox1', 'Shape1', 'ScrollBar1', 'ScrollBar2', 'Edit1', 'Edit2',
-  'Panel2', 'Shape3', 'Edit3', 'Panel3', 'Panel4', 'Announcement',
+  'Panel2', 'Label1', 'Shape3', 'Edit3', 'Panel3', 'Panel4', 'Announcement',
   'Button1', 'Button2', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'Button8', 'Button9',
   'Panel5', 'PaintBox2', 'Button10', 'Image2', 'Label2',
   'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5',
@@ -34,21 +23,28 @@ const Ids = [
 export class Form1 {
   // carried: the pictures the page carries, by their values in the menu,
   // each {value, title, bytes}; the star, "stern", lies behind the lens at
-  // first.
+  // first. The core's lens state and drawing layer live as long as the page.
   constructor(core, carried, decimalSeparator) {
     this.core = core;
+    this.limits = core.constants();
     this.star = carried.get('stern');
     this.picture = this.star;
     this.decimalSeparator = decimalSeparator;
+    this.texts = new core.Texts('de', decimalSeparator);
+    this.state = new core.LensState();
+    this.layer = new core.DisplayLayer();
     this.el = Object.fromEntries(Ids.map((id) => [id, document.getElementById(id)]));
+    this.setScrollRanges();
     // What the page says of the star, kept for when it comes back.
     this.starTexts = { reference: this.el.Image2.src, alt: this.el.Image2.alt,
       display: this.el.PaintBox1.getAttribute('aria-label'), passage: this.el.Label2.textContent };
     this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
     this.runs = new RunStack();
     this.ending = false;
-    this.format = (value, decimals) => core.formatFixed(value, decimals, decimalSeparator);
-    const chart = new LightCurveChart(this.el.PaintBox2, core, this.format);
+    this.format = (value, decimals) => this.texts.number(value, decimals);
+    const lens = { EinsteinRadius: this.limits.einsteinRadius, StarDiscRadius: this.limits.starDiscRadius,
+      StarRadiusEinstein: this.limits.starRadiusEinstein, BrightnessNorm: this.limits.brightnessNorm };
+    const chart = new LightCurveChart(this.el.PaintBox2, lens, this.format);
     this.passage = new Passage(this, chart, this.el.Button10);
     const stopping = (handler) => () => {
       this.passage.stop();
@@ -61,8 +57,11 @@ export class Form1 {
       scrollBar().reset(value);
       handler();
     };
-    this.scrollBar1 = bindScrollBar(this.el.ScrollBar1, moved(() => this.scrollBar1, () => this.ScrollBar1Change()));
-    this.scrollBar2 = bindScrollBar(this.el.ScrollBar2, moved(() => this.scrollBar2, () => this.ScrollBar2Change()));
+    const steps = { small: this.limits.scrollSmallStep, large: this.limits.scrollLargeStep };
+    this.scrollBar1 = bindScrollBar(this.el.ScrollBar1, steps,
+      moved(() => this.scrollBar1, () => this.ScrollBar1Change()));
+    this.scrollBar2 = bindScrollBar(this.el.ScrollBar2, steps,
+      moved(() => this.scrollBar2, () => this.ScrollBar2Change()));
     for (const n of [1, 2, 3, 4, 5, 6, 7, 8, 9])
       this.el[`Button${n}`].addEventListener('click', stopping(() => this[`Button${n}Click`]()));
     this.el.Button10.addEventListener('click', () => this.Button10Click());
@@ -76,11 +75,27 @@ export class Form1 {
     return this.picture.bytes;
   }
 
+  // The work picture starts as a copy of the picture behind the lens.
   FormCreate() {
-    this.session = new this.core.Session(this.sourcePicture);
+    // Counted for the tests, which see a fresh start by it.
+    this.starts = (this.starts ?? 0) + 1;
+    this.core.setSource(this.state, this.sourcePicture);
+    this.core.setPenColour(this.layer, this.limits.silver);
+    this.core.resetModel(this.state, this.layer);
     this.showPicture();
     this.updatePages();
-    this.setProgress(IdleProgressWidth);
+    this.setProgress(this.limits.idleProgressWidth);
+  }
+
+  setScrollRanges() {
+    const { scrollLimitX, scrollLimitY, initialScrollX, initialScrollY, scrollSmallStep } = this.limits;
+    for (const [bar, limit, initial] of [[this.el.ScrollBar1, scrollLimitX, initialScrollX],
+      [this.el.ScrollBar2, scrollLimitY, initialScrollY]]) {
+      bar.min = String(-limit);
+      bar.max = String(limit);
+      bar.step = String(scrollSmallStep);
+      bar.value = String(initial);
+    }
   }
 
   FormActivate() {
@@ -90,27 +105,31 @@ export class Form1 {
     this.placeMarker();
   }
 
-  // "Start". The browser gets control after "wait" and after every 15th
-  // row; when the lens has moved or the picture changed meanwhile the rows
-  // start over, so the finished picture, the overlays and the reading
-  // belong to the position the scroll bars hold and the picture the menu
-  // shows at the end.
+  // "Start", as the core's run lays it out. The browser gets control after
+  // "wait" and wherever the run says a pause is due; when the lens has
+  // moved or the picture changed meanwhile the rows start over, so the
+  // finished picture, the overlays and the reading belong to the position
+  // the scroll bars hold and the picture the menu shows at the end.
   async Button1Click() {
     const level = this.runs.begin();
+    const run = this.core.startRun(this.state, this.layer);
     try {
-      this.session.resetModel();
       this.show();
-      this.el.Edit3.value = 'wait';
+      this.el.Edit3.value = this.texts.text('run.wait', {});
       this.el.Edit3.title = '';
-      await this.pause(level, FirstRow - 1);
-      this.updateOffsets();
-      await this.traceRows(level);
-      this.session.drawWorkPicture();
-      this.session.drawEinsteinRing();
-      this.session.drawLensMarker(this.scrollBar1.value, this.scrollBar2.value);
+      await this.pause(level, this.limits.firstRow - 1);
+      run.placeLens(...this.positions());
+      while (run.tracing()) {
+        if (run.traceRow())
+          await this.pause(level, run.row());
+        this.setProgress(run.progressWidth());
+        run.follow(...this.positions());
+      }
+      run.showPicture(...this.positions());
       this.Button5Click();
       this.MeasureBrightness();
     } finally {
+      run.delete();
       this.runs.end(level);
       this.show();
       if (this.runs.depth === 0)
@@ -118,25 +137,9 @@ export class Form1 {
     }
   }
 
-  async traceRows(level) {
-    const tracer = this.session.newTracer();
-    try {
-      while (!tracer.finished()) {
-        const i = tracer.row();
-        tracer.traceRow();
-        const tracedX = this.session.offsetX(), tracedY = this.session.offsetY(), traced = this.picture;
-        if (i % PauseEveryRows === 0)
-          await this.pause(level, i);
-        // (i + 240) / 5.5 never lies halfway between two integers.
-        this.setProgress(Math.round((i - FirstRow) / RowsPerProgressPixel));
-        this.updateOffsets();
-        if (this.session.offsetX() !== tracedX || this.session.offsetY() !== tracedY || this.picture !== traced)
-          tracer.startOver();
-        tracer.followTable();
-      }
-    } finally {
-      tracer.delete();
-    }
+  // Where the scroll bars stand, as the core takes them.
+  positions() {
+    return [this.scrollBar1.value, this.scrollBar2.value];
   }
 
   // "Ende": a page cannot close its window, so the program starts afresh
@@ -149,10 +152,10 @@ export class Form1 {
   }
 
   Button3Click() {
-    this.session.wipe();
+    this.layer.refresh();
     this.el.Edit3.title = '';
     this.show();
-    this.setProgress(IdleProgressWidth);
+    this.setProgress(this.limits.idleProgressWidth);
   }
 
   Button4Click() {
@@ -162,13 +165,13 @@ export class Form1 {
   }
 
   Button5Click() {
-    this.session.drawAxes();
+    this.core.drawAxes(this.layer);
     this.show();
   }
 
   Button6Click() {
-    this.session.drawWorkPicture();
-    this.session.drawLensMarker(this.scrollBar1.value, this.scrollBar2.value);
+    this.core.drawWorkPicture(this.state, this.layer);
+    this.core.drawLensMarker(this.state, this.layer, ...this.positions());
     this.show();
   }
 
@@ -219,7 +222,7 @@ export class Form1 {
   changePicture(picture) {
     this.passage.stop();
     this.picture = picture;
-    this.session.setSource(picture.bytes);
+    this.core.setSource(this.state, picture.bytes);
     this.showPicture();
     this.wipeAfterChange();
   }
@@ -228,15 +231,19 @@ export class Form1 {
   // picture left.
   wipeAfterChange() {
     this.el.Edit3.title = '';
-    this.session.wipe();
+    this.layer.refresh();
     this.show();
-    this.setProgress(IdleProgressWidth);
+    this.setProgress(this.limits.idleProgressWidth);
+  }
+
+  sourceIsStar() {
+    return this.state.Source.discRadius === this.state.Source.discRadius;
   }
 
   // The display beneath the layer shows the picture with the axes, and
   // what the page says of it names it.
   showPicture() {
-    const star = this.session.sourceIsStar();
+    const star = this.sourceIsStar();
     const name = quotedName(this.picture.title);
     const picture = this.picture;
     if (!star)
@@ -253,46 +260,34 @@ export class Form1 {
 
   // What the light curve says of the picture.
   pictureSummary() {
-    return { name: quotedName(this.picture.title), lit: this.session.sourceLit() };
+    return { name: quotedName(this.picture.title), lit: this.state.Source.lit };
   }
 
   MeasureBrightness() {
-    this.showReading();
-    this.announce(`Helligkeit (Verstärkung): ${this.el.Edit3.value}`);
+    this.showReading(this.core.readingOf(this.state, ...this.positions()));
+    this.announce(`${this.el.Label1.textContent}: ${this.el.Edit3.value}`);
   }
 
   // The reading, with what theory says for the lens's position beside it
   // when the star lies behind the lens.
-  showReading(exact = this.exactAmplifications()) {
-    const reading = this.format(this.session.brightness(), 2);
-    this.el.Edit3.value = reading;
-    this.el.Edit3.title = this.session.sourceIsStar() ? theoryText(reading, exact, this.format) : '';
-  }
-
-  exactAmplifications() {
-    if (!this.session.sourceIsStar())
-      return NoExactValues;
-    return this.core.exactAmplifications(this.session.offsetX(), this.session.offsetY());
+  showReading(reading) {
+    this.el.Edit3.value = this.core.readingText(this.texts, reading);
+    this.el.Edit3.title = this.core.theoryText(this.texts, reading);
   }
 
   // One step of a passage: what "Start" leaves at these positions, traced
-  // without pauses. Only the session changes; showPassageStep shows it.
+  // without pauses. Only the core's state changes; showPassageStep shows it.
   passageStep(x, y) {
-    const session = this.session;
-    session.traceAt(x, y);
-    session.drawWorkPicture();
-    session.drawEinsteinRing();
-    session.drawLensMarker(x, y);
-    session.drawAxes();
-    return { x, y, offsetX: session.offsetX(), offsetY: session.offsetY(), lit: session.litPixels(),
-      brightness: session.brightness(), ...this.exactAmplifications() };
+    const reading = this.core.runAt(this.state, this.layer, x, y);
+    this.core.drawRunOverlays(this.state, this.layer, x, y);
+    return reading;
   }
 
   showPassageStep(reading) {
-    this.scrollBar1.reset(reading.x);
-    this.showReadout(this.el.Edit1, reading.x);
+    this.scrollBar1.reset(reading.at.x);
+    this.showReadout(this.el.Edit1, reading.at.x);
     this.placeMarker();
-    this.setProgress(FullProgress);
+    this.setProgress(this.limits.fullProgressWidth);
     this.showReading(reading);
     this.show();
   }
@@ -305,7 +300,7 @@ export class Form1 {
   hidePage(page) {
     if (!page.hidden) {
       page.hidden = true;
-      this.session.wipe();
+      this.layer.refresh();
     }
     this.updatePages();
     this.show();
@@ -315,7 +310,7 @@ export class Form1 {
   // controls beneath take neither focus nor clicks.
   updatePages() {
     const covered = !this.el.Panel3.hidden || !this.el.Panel4.hidden;
-    this.session.setCovered(covered);
+    this.layer.setCovered(covered);
     this.el.Panel1.inert = covered;
     this.el.Panel2.inert = covered;
     this.el.Panel5.hidden = covered;
@@ -326,9 +321,8 @@ export class Form1 {
     this.passage.reset();
     this.pictures.reset();
     this.picture = this.star;
-    this.session.delete();
-    this.scrollBar1.reset(InitialPositionX);
-    this.scrollBar2.reset(InitialPositionY);
+    this.scrollBar1.reset(this.limits.initialScrollX);
+    this.scrollBar2.reset(this.limits.initialScrollY);
     this.el.Edit3.value = '';
     this.el.Edit3.title = '';
     this.el.Announcement.textContent = '';
@@ -354,11 +348,11 @@ export class Form1 {
   }
 
   show() {
-    this.display.show(this.session);
+    this.display.show(this.core, this.layer);
   }
 
   showReadout(edit, hundredths) {
-    edit.value = this.core.readout(hundredths, this.decimalSeparator);
+    edit.value = this.core.readoutText(this.texts, hundredths);
     if (edit === this.el.Edit1)
       this.el.ScrollBar1.setAttribute('aria-valuetext', edit.value);
     else
@@ -366,11 +360,11 @@ export class Form1 {
   }
 
   updateOffsets() {
-    this.session.placeLens(this.scrollBar1.value, this.scrollBar2.value);
+    this.core.placeLens(this.state, ...this.positions());
   }
 
   placeMarker() {
-    this.display.placeMarker(this.session.offsetX(), this.session.offsetY());
+    this.display.placeMarker(this.core.markerPlace(this.state));
   }
 
   setProgress(width) {

@@ -11,9 +11,6 @@ import { nextTask } from './yield.js';
 // A step is one short trace, so the passage hands control to the browser
 // only between steps: at the next frame, so that every step is shown, or
 // with reduced motion at once, showing only the last step.
-const FirstPosition = -340;
-const LastPosition = 340;
-export const PassageSteps = LastPosition - FirstPosition + 1;
 
 function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(resolve));
@@ -49,18 +46,19 @@ export class Passage {
     await this.form.runs.idle();
     if (passage.stopped)
       return;
+    const { sweepFirstX, sweepLastX, sweepSteps } = this.form.limits;
     const y = this.form.scrollBar2.value;
-    const heightLabel = this.form.core.readout(-y, this.form.decimalSeparator);
+    const heightLabel = this.form.core.readoutText(this.form.texts, -y);
     this.form.announce(`Vorbeiflug bei y = ${heightLabel} beginnt.`);
-    const track = { firstX: this.offset(FirstPosition), lastX: this.offset(LastPosition), y: this.offset(y) };
-    const star = this.form.session.sourceIsStar();
+    const track = { firstX: this.offset(sweepFirstX), lastX: this.offset(sweepLastX), y: this.offset(y) };
+    const star = this.form.sourceIsStar();
     const curves = star ? await this.curvesFor(track, () => passage.stopped) : null;
     if (passage.stopped)
       return;
     this.readings = [];
     this.stepTimes = [];
-    this.chart.begin(track, curves, heightLabel, PassageSteps, this.form.pictureSummary());
-    for (let x = FirstPosition; x <= LastPosition; ++x) {
+    this.chart.begin(track, curves, heightLabel, sweepSteps, this.form.pictureSummary());
+    for (let x = sweepFirstX; x <= sweepLastX; ++x) {
       await (passage.reduced ? nextTask() : nextFrame());
       if (passage.stopped)
         return;
@@ -88,7 +86,7 @@ export class Passage {
     const begin = performance.now();
     const reading = this.form.passageStep(x, y);
     this.readings.push(reading);
-    this.chart.add(reading);
+    this.chart.add({ ...reading, ...reading.exact, x: reading.at.x });
     passage.last = reading;
     if (!passage.reduced)
       this.show(reading);

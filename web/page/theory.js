@@ -29,19 +29,11 @@ export async function exactCurves(core, track, cancelled) {
       sliceStart = performance.now();
     }
     const x = track.firstX + k * ExactStep;
-    const exact = core.exactAmplifications(x, track.y);
+    const exact = core.exactAt(x, track.y);
     curves.offsets[k] = x;
     curves.pointSource[k] = exact.pointSource;
     curves.finiteSource[k] = exact.finiteSource;
     curves.ownLens[k] = exact.ownLens;
   }
   return curves;
-}
-
-// The reading beside the exact amplifications at the lens's offsets, as
-// the desktop window's tooltip gives it.
-export function theoryText(reading, exact, format) {
-  const figure = (value) => (Math.abs(value) === Infinity ? 'unendlich' : format(value, 2));
-  return `gemessen ${reading} · exakt (Sternscheibe) ${figure(exact.finiteSource)} · `
-    + `punktförmige Quelle ${figure(exact.pointSource)} · mit der Linse des Programms ${figure(exact.ownLens)}`;
 }

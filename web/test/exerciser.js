@@ -60,7 +60,7 @@ window.exerciser = (() => {
       this.counters.actions += 1;
       this.action = `action ${index}`;
       this.log.push(`#${index}`);
-      const session = form().session;
+      const starts = form().starts;
       const plan = this.chance(12) ? this.postedDuringRun() : this.randomInput();
       for (const step of plan)
         this.perform(step, 0);
@@ -70,7 +70,7 @@ window.exerciser = (() => {
       if (form().runs.depth !== 0)
         this.fail('a run is still going on at the top level');
       this.checkControls();
-      if (form().session !== session) {
+      if (form().starts !== starts) {
         this.counters.restarts += 1;
         this.log = ['(page started afresh)'];
       }
@@ -231,13 +231,13 @@ window.exerciser = (() => {
       const f = form();
       const x = Number(el('ScrollBar1').value), y = Number(el('ScrollBar2').value);
       const ox = f.core.positionToOffset(x), oy = f.core.positionToOffset(y);
-      const readouts = [f.core.readout(x, f.decimalSeparator), f.core.readout(-y, f.decimalSeparator)];
+      const readouts = [f.core.readoutText(f.texts, x), f.core.readoutText(f.texts, -y)];
       if (el('ComboBox1').value !== f.picture.value)
         this.fail(`the menu shows ${el('ComboBox1').value}, behind the lens lies ${f.picture.value}`);
       if (el('Edit1').value !== readouts[0] || el('Edit2').value !== readouts[1])
         this.fail(`readouts ${el('Edit1').value}, ${el('Edit2').value} for scroll positions ${x}, ${y}`);
-      if (f.session.offsetX() !== ox || f.session.offsetY() !== oy)
-        this.fail(`lens offset ${f.session.offsetX()}, ${f.session.offsetY()} for scroll positions ${x}, ${y}`);
+      if (f.state.LensOffsetX !== ox || f.state.LensOffsetY !== oy)
+        this.fail(`lens offset ${f.state.LensOffsetX}, ${f.state.LensOffsetY} for scroll positions ${x}, ${y}`);
       const marker = [366 + ox - 5, 216 + oy - 5].map((v) => `${v}px`);
       if (el('Shape1').style.left !== marker[0] || el('Shape1').style.top !== marker[1])
         this.fail(`marker at ${el('Shape1').style.left}, ${el('Shape1').style.top}, expected ${marker}`);
@@ -247,13 +247,12 @@ window.exerciser = (() => {
       this.counters.runs += 1;
       const f = form();
       const x = Number(el('ScrollBar1').value), y = Number(el('ScrollBar2').value);
-      const expected = f.core.singleTrace(f.sourcePicture, x, y).slice();
-      const work = f.session.workPicture();
+      const expected = testing.singleTrace(f.sourcePicture, x, y);
+      const work = testing.workPicture();
       const difference = testing.firstDifference(work, expected);
       if (difference)
         this.fail(`the finished picture is not the trace at ${x}, ${y}: ${JSON.stringify(difference)}`);
-      const reading = f.core.formatFixed(testing.litPixels(expected) / testing.litPixels(f.sourcePicture), 2,
-        f.decimalSeparator);
+      const reading = f.texts.number(testing.litPixels(expected) / testing.litPixels(f.sourcePicture), 2);
       if (el('Edit3').value !== reading)
         this.fail(`reading ${el('Edit3').value}, expected ${reading}`);
       this.checkControls();
@@ -266,7 +265,7 @@ window.exerciser = (() => {
       this.counters.displaysCompared += 1;
       const shown = testing.canvasPixels();
       const f = form();
-      const lensX = 350 + f.session.offsetX(), lensY = 200 + f.session.offsetY();
+      const lensX = 350 + f.state.LensOffsetX, lensY = 200 + f.state.LensOffsetY;
       const is = (k, r, g, b) => shown[k] === r && shown[k + 1] === g && shown[k + 2] === b;
       for (let k = 0; k < shown.length; k += 4) {
         const x = (k / 4) % Width, y = Math.floor(k / 4 / Width);

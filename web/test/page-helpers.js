@@ -45,9 +45,10 @@ window.testing = (() => {
   // lenssim-render writes them.
   function passageReadings() {
     const form = globalThis.lenssim;
-    const six = (value) => form.core.formatFixed(value, 6, '.');
+    const six = new form.core.Texts('de', '.');
     return form.passage.readings.map((r) => ({ offsetX: r.offsetX, offsetY: r.offsetY, lit: r.lit,
-      pointSource: six(r.pointSource), finiteSource: six(r.finiteSource), ownLens: six(r.ownLens) }));
+      pointSource: six.number(r.exact.pointSource, 6), finiteSource: six.number(r.exact.finiteSource, 6),
+      ownLens: six.number(r.exact.ownLens, 6) }));
   }
 
   // A digest of a canvas's pixels, to see whether anything was drawn.
@@ -132,8 +133,8 @@ window.testing = (() => {
       title: el('Edit3').title,
       bar1: Number(el('ScrollBar1').value),
       bar2: Number(el('ScrollBar2').value),
-      offsetX: form.session.offsetX(),
-      offsetY: form.session.offsetY(),
+      offsetX: form.state.LensOffsetX,
+      offsetY: form.state.LensOffsetY,
       marker: [parseInt(marker.style.left, 10), parseInt(marker.style.top, 10)],
       progress: el('Shape3').offsetWidth,
       panel3: !el('Panel3').hidden,
@@ -187,7 +188,7 @@ window.testing = (() => {
     const want = await pngPixels(base64);
     if (grayRing) {
       const form = globalThis.lenssim;
-      const [offsetX, offsetY] = lens ?? [form.session.offsetX(), form.session.offsetY()];
+      const [offsetX, offsetY] = lens ?? [form.state.LensOffsetX, form.state.LensOffsetY];
       const lensX = 350 + offsetX, lensY = 200 + offsetY;
       for (let k = 0; k < want.length; k += 4) {
         const x = (k / 4) % Width, y = Math.floor(k / 4 / Width);
@@ -202,19 +203,40 @@ window.testing = (() => {
     return canvasPixels().every((byte) => byte === 0);
   }
 
+  // A run of its own, on a lens state of its own, with no pauses: what a
+  // finished "Start" at these scroll positions must have left.
+  function singleTrace(bytes, x, y) {
+    const core = globalThis.lenssim.core;
+    const lens = new core.LensState(), layer = new core.DisplayLayer();
+    try {
+      core.setSource(lens, bytes);
+      core.runAt(lens, layer, x, y);
+      return core.workPicture(lens).slice();
+    } finally {
+      lens.delete();
+      layer.delete();
+    }
+  }
+
+  function workPicture() {
+    const form = globalThis.lenssim;
+    return form.core.workPicture(form.state);
+  }
+
   function workMatchesSingleTrace() {
     const form = globalThis.lenssim;
-    const work = form.session.workPicture().slice();
-    const expected = form.core.singleTrace(form.sourcePicture, state().bar1, state().bar2);
+    const work = workPicture().slice();
+    const expected = singleTrace(form.sourcePicture, state().bar1, state().bar2);
     return firstDifference(work, expected);
   }
 
   // The work picture against a picture of lenssim-render without overlays.
   async function compareWork(base64) {
-    return firstDifference(globalThis.lenssim.session.workPicture().slice(), await pngPixels(base64));
+    return firstDifference(workPicture().slice(), await pngPixels(base64));
   }
 
   return { start, whenRunFinished, whenPassageEnds, passage, atPassageStep, passageReadings, canvasDigest, digest,
     choosePicture, whenPictureFile, dropFile, litPixels, setBar, atPause, pending, runNextPending, state, canvasPixels,
-    pngPixels, firstDifference, compareCanvas, compareWork, canvasBlank, workMatchesSingleTrace };
+    pngPixels, firstDifference, compareCanvas, compareWork, canvasBlank, workMatchesSingleTrace, singleTrace,
+    workPicture };
 })();

@@ -177,7 +177,7 @@ test('"Löschen" wipes and leaves the reading; "Achsen" and "keine Achsen" draw 
   await page.click('#Button6');
   const withoutAxes = await page.evaluate(() => {
     const pixels = testing.canvasPixels();
-    const work = globalThis.lenssim.session.workPicture();
+    const work = testing.workPicture();
     let different = 0;
     for (let k = 0; k < pixels.length; k += 4) {
       const x = (k / 4) % 700, y = Math.floor(k / 4 / 700);

@@ -70,7 +70,7 @@ const Positions = [{ x: -105, y: -45 }, { x: 60, y: -30 }];
 
 test('the grid, the galaxy and the star again, chosen in the menu, trace as lenssim-render traces them', async () => {
   await openProgram();
-  assert.deepEqual(await page.evaluate(() => [lenssim.session.sourceIsStar(), lenssim.session.sourceLit()]),
+  assert.deepEqual(await page.evaluate(() => [lenssim.sourceIsStar(), lenssim.state.Source.lit]),
     [true, 1005], 'the star as the page decodes it is the core\'s star, pixel for pixel');
   const nodes = [];
   const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };
@@ -95,7 +95,7 @@ test('the grid, the galaxy and the star again, chosen in the menu, trace as lens
       }
       const s = await state();
       assert.equal(s.edit3, reading(traced.brightness, ','), where);
-      assert.equal(await page.evaluate(() => lenssim.session.sourceLit()), Number(traced.source_lit), where);
+      assert.equal(await page.evaluate(() => lenssim.state.Source.lit), Number(traced.source_lit), where);
       if (source === 'stern')
         assert.match(s.title, /^gemessen \d+,\d\d · exakt/, where);
       else
@@ -170,8 +170,8 @@ test('an own picture, picked or dropped, is fitted, centred in black and measure
       beyond: [false, false, false, false] }, name);
     await page.evaluate(() => testing.start());
     const result = await page.evaluate(() => ({
-      expected: lenssim.core.formatFixed(testing.litPixels(lenssim.session.workPicture())
-        / testing.litPixels(lenssim.sourcePicture), 2, ','),
+      expected: new lenssim.core.Texts('de', ',').number(testing.litPixels(testing.workPicture())
+        / testing.litPixels(lenssim.sourcePicture), 2),
       sameAsTrace: testing.workMatchesSingleTrace(),
       option: document.querySelector('#ComboBox1 option:checked').textContent,
       display: document.getElementById('PaintBox1').getAttribute('aria-label'),
@@ -190,7 +190,7 @@ test('an own picture, picked or dropped, is fitted, centred in black and measure
 
   // "Ende" starts afresh with the star.
   await page.click('#Button2');
-  const fresh = await page.evaluate(() => ({ star: lenssim.session.sourceIsStar(),
+  const fresh = await page.evaluate(() => ({ star: lenssim.sourceIsStar(),
     ownOffered: !document.querySelector('#ComboBox1 option[value="eigenes"]').hidden }));
   assert.deepEqual({ ...fresh, picture: (await state()).picture }, { star: true, ownOffered: false, picture: 'stern' });
 });
@@ -235,7 +235,7 @@ test('"Eigenes Bild …" opens the file picker; a file the page refuses changes 
   const look = () => page.evaluate(() => {
     const { pictureMessage, ...shown } = testing.state();
     return { ...shown, source: testing.digest(lenssim.sourcePicture),
-      work: testing.digest(lenssim.session.workPicture()), display: testing.canvasDigest('PaintBox1') };
+      work: testing.digest(testing.workPicture()), display: testing.canvasDigest('PaintBox1') };
   });
   for (const { what, name, bytes, via, message } of Refused) {
     const before = await look();
