@@ -172,8 +172,8 @@ void TestRender::badInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::addRow("x out of range") << QStringList{"--x", "3.41", "--output", "@/a.png"} << "--x 3.41 liegt außerhalb";
-    QTest::addRow("y out of range") << QStringList{"--y", "-1,21"} << "--y -1,21 liegt außerhalb";
+    QTest::addRow("x out of range") << QStringList{"--x", "3.41", "--output", "@/a.png"} << "--x „3.41“ liegt außerhalb von -3,40 bis 3,40";
+    QTest::addRow("y out of range") << QStringList{"--y", "-1,21"} << "--y „-1,21“ liegt außerhalb von -1,20 bis 1,20";
     QTest::addRow("x off the grid") << QStringList{"--x", "0.705", "--output", "@/a.png"} << "Raster";
     QTest::addRow("y off the grid in a sweep") << QStringList{"--sweep", "--y", "0.001", "--csv", "@/a.csv"} << "Raster";
     QTest::addRow("not a number") << QStringList{"--x", "links"} << "erwartet eine Zahl";

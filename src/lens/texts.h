@@ -40,7 +40,8 @@ public:
     {
         return fill(key, args.begin(), args.end());
     }
-    std::string operator()(std::string_view key, const std::vector<TextArg> &args) const
+    // The same with arguments gathered at run time.
+    std::string text(std::string_view key, const std::vector<TextArg> &args) const
     {
         return fill(key, args.data(), args.data() + args.size());
     }

@@ -103,13 +103,15 @@ std::unique_ptr<QCoreApplication> MakeApplication(char *program, bool chart)
 // Qt sees none of the arguments, and bad ones are reported before Qt starts.
 int main(int argc, char *argv[])
 {
+    // German, numbers with a decimal comma.
+    const lens::Texts texts(lens::Texts::SourceLanguage, ",");
     QStringList arguments;
     for (int k = 1; k < argc; ++k)
         arguments << QString::fromLocal8Bit(argv[k]);
     try {
-        const Options options = ParseOptions(arguments);
+        const Options options = ParseOptions(arguments, texts);
         if (options.mode == Options::Mode::Help) {
-            std::fputs(HelpText().toUtf8().constData(), stdout);
+            std::fputs(HelpText(texts).toUtf8().constData(), stdout);
             return 0;
         }
         if (options.mode == Options::Mode::Version) {

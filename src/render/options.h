@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lens/model.h"
+#include "lens/texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,10 +40,11 @@ struct Options {
     QString source = QStringLiteral("stern");
 };
 
-// The arguments without the program name. Throws UsageError.
-Options ParseOptions(const QStringList &arguments);
+// The arguments without the program name. Throws UsageError, worded in
+// the texts' language.
+Options ParseOptions(const QStringList &arguments, const lens::Texts &texts);
 
-QString HelpText();
+QString HelpText(const lens::Texts &texts);
 
 // Text the user gave, in German quotes and on one line whatever it holds.
 QString Quoted(const QString &text);

@@ -54,7 +54,7 @@ std::string Text(const lens::Texts &texts, const std::string &key, const val &ar
     std::vector<lens::TextArg> list;
     for (const std::string &name : names)
         list.push_back({name, args[name].as<std::string>()});
-    return texts(key, list);
+    return texts.text(key, list);
 }
 
 void SetSource(lens::LensState &state, const val &bytes)
