@@ -81,8 +81,10 @@ struct LightCurveLayout {
     std::string description;
     // Lines written over the empty panels before any passage.
     std::vector<std::string> message;
+    // Texts, grid lines, and the frames of the panels and the legend.
     Rgb textColour = LightCurvePalette::Text;
     Rgb gridColour = LightCurvePalette::Grid;
+    Rgb frameColour = LightCurvePalette::Mark;
 
     // Positions [Einstein radii], shared by the panels.
     Axis x;

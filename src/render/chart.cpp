@@ -139,14 +139,14 @@ constexpr double LegendInset = 8;
 // A row of the list [lines of the legend's font].
 constexpr double LegendRowHeight = 1.75;
 
-void FloatLegend(QChart &chart)
+void FloatLegend(QChart &chart, const lens::LightCurveLayout &layout)
 {
     QLegend *legend = chart.legend();
     legend->detachFromChart();
     legend->setAlignment(Qt::AlignLeft);
     legend->setBackgroundVisible(true);
     legend->setBrush(Qt::white);
-    legend->setPen(QPen(ColourOf(lens::LightCurvePalette::Mark)));
+    legend->setPen(QPen(ColourOf(layout.frameColour)));
 }
 
 void PlaceLegend(QChart &chart)
@@ -178,7 +178,7 @@ QChart *UpperChart(const lens::LightCurve &curve, const lens::LightCurveLayout &
     }
     chart->addSeries(Dots(layout.measured, curve.positions(), curve.measured()));
     AddMarks(*chart, layout, layout.upper, true);
-    FloatLegend(*chart);
+    FloatLegend(*chart, layout);
     AttachAxes(*chart, AxisOf(layout.x, layout, !layout.residuals), AxisOf(layout.upper, layout, true));
     return chart;
 }

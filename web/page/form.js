@@ -48,7 +48,7 @@ export class Form1 {
     this.runs = new RunStack();
     this.ending = false;
     this.format = (value, decimals) => core.formatFixed(value, decimals, decimalSeparator);
-    const chart = new LightCurveChart(this.el.PaintBox2, core, this.format);
+    const chart = new LightCurveChart(this.el.PaintBox2, core, decimalSeparator);
     this.passage = new Passage(this, chart, this.el.Button10);
     const stopping = (handler) => () => {
       this.passage.stop();

@@ -13,7 +13,6 @@ import { nextTask } from './yield.js';
 // with reduced motion at once, showing only the last step.
 const FirstPosition = -340;
 const LastPosition = 340;
-export const PassageSteps = LastPosition - FirstPosition + 1;
 
 function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(resolve));
@@ -52,14 +51,13 @@ export class Passage {
     const y = this.form.scrollBar2.value;
     const heightLabel = this.form.core.readout(-y, this.form.decimalSeparator);
     this.form.announce(`Vorbeiflug bei y = ${heightLabel} beginnt.`);
-    const track = { firstX: this.offset(FirstPosition), lastX: this.offset(LastPosition), y: this.offset(y) };
     const star = this.form.session.sourceIsStar();
-    const curves = star ? await this.curvesFor(track, () => passage.stopped) : null;
+    const curves = star ? await this.curvesFor(y, () => passage.stopped) : null;
     if (passage.stopped)
       return;
     this.readings = [];
     this.stepTimes = [];
-    this.chart.begin(track, curves, heightLabel, PassageSteps, this.form.pictureSummary());
+    this.chart.begin(y, curves, this.form.pictureSummary());
     for (let x = FirstPosition; x <= LastPosition; ++x) {
       await (passage.reduced ? nextTask() : nextFrame());
       if (passage.stopped)
@@ -69,19 +67,15 @@ export class Passage {
     this.finish(passage, 'beendet');
   }
 
-  offset(position) {
-    return this.form.core.positionToOffset(position);
-  }
-
-  // The exact curves depend on the height alone.
-  async curvesFor(track, cancelled) {
-    if (!this.curves.has(track.y)) {
-      const curves = await exactCurves(this.form.core, track, cancelled);
+  // The exact curves depend on the height alone, and are kept for it.
+  async curvesFor(y, cancelled) {
+    if (!this.curves.has(y)) {
+      const curves = await exactCurves(this.form.core, y, cancelled);
       if (!curves)
         return null;
-      this.curves.set(track.y, curves);
+      this.curves.set(y, curves);
     }
-    return this.curves.get(track.y);
+    return this.curves.get(y);
   }
 
   step(passage, x, y) {
