@@ -1,10 +1,12 @@
 #include "formfixture.h"
 #include "lens/amplification.h"
+#include "lens/lightcurve.h"
 #include "lens/ownlens.h"
 #include "renderprocess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -232,9 +234,16 @@ void TestRender::sweep()
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), toStdout.out);
-    const QImage chart(plot);
-    QVERIFY(!chart.isNull());
+    // The plot draws the core's layout: every series in the palette's colour.
+    const QImage chart = QImage(plot).convertToFormat(QImage::Format_RGB32);
     QVERIFY(chart.width() >= 800 && chart.height() >= 500);
+    QHash<QRgb, int> pixels;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x)
+            ++pixels[chart.pixel(x, y) & 0xFFFFFF];
+    using P = LightCurvePalette;
+    for (lens::Rgb colour : {P::Measured, P::Disc, P::OwnLens, P::Mark, P::Text, P::Grid})
+        QVERIFY2(pixels.value(colour) > 300, qPrintable(QString::number(colour, 16)));
     // Writing to a device leaves the device in place.
     QCOMPARE(Render({"--sweep", "--csv", "/dev/null"}).status, 0);
     QVERIFY(!QFileInfo("/dev/null").isFile());

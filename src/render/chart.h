@@ -9,11 +9,8 @@
 
 namespace render {
 
-// The light curve of a sweep at height y (hundredths), with German labels:
-// above, the measured brightness over the three exact amplifications
-// (point source, disc, disc under the program's own lens); below, the
-// measured brightness relative to the two discs in percent. For any source
-// but the star, the measured brightness alone. Needs a QApplication.
-QImage LightCurveChart(const std::vector<lens::Reading> &readings, int y, const Source &source);
+// The light curve of a sweep at the vertical scroll position scrollY, as
+// the core lays it out, in German with decimal commas. Needs a QApplication.
+QImage LightCurveChart(const std::vector<lens::Reading> &readings, int scrollY, const Source &source);
 
 } // namespace render

@@ -76,7 +76,7 @@ void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, 
         outputs.csv->commit();
     }
     if (outputs.plot)
-        SavePng(LightCurveChart(readings, options.position.y, source), *outputs.plot);
+        SavePng(LightCurveChart(readings, options.position.scroll().y, source), *outputs.plot);
 }
 
 int Fail(const char *message, int status)

@@ -7,6 +7,7 @@
 #include "lens/brightness.h"
 #include "lens/constants.h"
 #include "lens/displaylayer.h"
+#include "lens/lightcurve.h"
 #include "lens/model.h"
 #include "lens/overlays.h"
 #include "lens/reading.h"
@@ -211,4 +212,158 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("markerFigure", &MarkerFigure);
     function("markerPlace", &MarkerPlace);
     function("constants", &Constants);
+}
+
+
+// The light curve: the core's layout and samples, converted for the page's
+// chart. Layouts cross as plain objects, colours as numbers 0xRRGGBB; the
+// samples and steps as views of the module's memory, valid until the next
+// call into the module.
+namespace {
+
+val JsLook(const lens::Look &look)
+{
+    val o = val::object();
+    o.set("kind", std::string(look.kind == lens::Look::Kind::Dots ? "dots" : "line"));
+    o.set("colour", look.colour);
+    o.set("size", look.size);
+    o.set("dash", val::array(look.dash));
+    return o;
+}
+
+val JsSeries(const lens::Series &series)
+{
+    val o = val::object();
+    o.set("look", JsLook(series.look));
+    o.set("name", series.name);
+    return o;
+}
+
+val JsAxis(const lens::Axis &axis)
+{
+    val ticks = val::array();
+    for (const lens::Tick &tick : axis.ticks) {
+        val t = val::object();
+        t.set("value", tick.value);
+        t.set("label", tick.label);
+        ticks.call<void>("push", t);
+    }
+    val o = val::object();
+    o.set("title", axis.title);
+    o.set("low", axis.low);
+    o.set("high", axis.high);
+    o.set("ticks", ticks);
+    return o;
+}
+
+template <typename T, typename Convert>
+val JsArray(const std::vector<T> &items, Convert convert)
+{
+    val array = val::array();
+    for (const T &item : items)
+        array.call<void>("push", convert(item));
+    return array;
+}
+
+val JsLayout(const lens::LightCurveLayout &layout)
+{
+    val o = val::object();
+    o.set("title", layout.title);
+    o.set("description", layout.description);
+    o.set("message", JsArray(layout.message, [](const std::string &line) { return val(line); }));
+    o.set("textColour", layout.textColour);
+    o.set("gridColour", layout.gridColour);
+    o.set("frameColour", layout.frameColour);
+    o.set("x", JsAxis(layout.x));
+    o.set("upper", JsAxis(layout.upper));
+    o.set("residuals", layout.residuals);
+    o.set("lower", JsAxis(layout.lower));
+    o.set("pointSource", JsSeries(layout.pointSource));
+    o.set("finiteSource", JsSeries(layout.finiteSource));
+    o.set("ownLens", JsSeries(layout.ownLens));
+    o.set("measured", JsSeries(layout.measured));
+    o.set("discResidual", JsSeries(layout.discResidual));
+    o.set("ownLensResidual", JsSeries(layout.ownLensResidual));
+    o.set("levels", JsArray(layout.levels, [](const lens::Level &level) {
+              val l = val::object();
+              l.set("value", level.value);
+              l.set("look", JsLook(level.look));
+              return l;
+          }));
+    o.set("marks", JsArray(layout.marks, [](const lens::Mark &mark) {
+              val m = JsSeries(mark.series);
+              m.set("x", mark.x);
+              return m;
+          }));
+    o.set("legend", JsArray(layout.legend, JsSeries));
+    o.set("residualLegend", JsArray(layout.residualLegend, JsSeries));
+    return o;
+}
+
+val DoublesView(const std::vector<double> &values)
+{
+    return val(emscripten::typed_memory_view(values.size(), values.data()));
+}
+
+// A reading as the page's passage step gives it.
+lens::LightCurve *StarLightCurve(int scrollY, const lens::ExactCurves &exact, const lens::Texts &texts)
+{
+    return new lens::LightCurve(texts, {scrollY, true, lens::BrightnessNorm, {}}, exact);
+}
+
+lens::LightCurve *PictureLightCurve(int scrollY, int lit, const std::string &name, const lens::Texts &texts)
+{
+    return new lens::LightCurve(texts, {scrollY, false, lit, name});
+}
+
+val EmptyLightCurveLayout(const lens::Texts &texts)
+{
+    return JsLayout(lens::EmptyLightCurveLayout(texts));
+}
+
+val LayoutOf(const lens::LightCurve &curve)
+{
+    return JsLayout(curve.layout());
+}
+
+val SamplesOf(const lens::LightCurve &curve)
+{
+    const lens::ExactCurves &exact = curve.exact();
+    val o = val::object();
+    o.set("positions", DoublesView(exact.positions()));
+    o.set("pointSource", DoublesView(exact.pointSource()));
+    o.set("finiteSource", DoublesView(exact.finiteSource()));
+    o.set("ownLens", DoublesView(exact.ownLens()));
+    return o;
+}
+
+val StepsOf(const lens::LightCurve &curve)
+{
+    val o = val::object();
+    o.set("positions", DoublesView(curve.positions()));
+    o.set("measured", DoublesView(curve.measured()));
+    o.set("discResiduals", DoublesView(curve.discResiduals()));
+    o.set("ownLensResiduals", DoublesView(curve.ownLensResiduals()));
+    return o;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(lenssim_lightcurve)
+{
+    using namespace emscripten;
+    class_<lens::ExactCurves>("ExactCurves")
+        .constructor<int>()
+        .function("size", &lens::ExactCurves::size)
+        .function("sample", &lens::ExactCurves::sample)
+        .function("complete", &lens::ExactCurves::complete);
+    class_<lens::LightCurve>("LightCurve")
+        .function("add", &lens::LightCurve::add)
+        .function("layout", &LayoutOf)
+        .function("description", &lens::LightCurve::description)
+        .function("samples", &SamplesOf)
+        .function("steps", &StepsOf);
+    function("starLightCurve", &StarLightCurve, allow_raw_pointers());
+    function("pictureLightCurve", &PictureLightCurve, allow_raw_pointers());
+    function("emptyLightCurveLayout", &EmptyLightCurveLayout);
 }

@@ -41,10 +41,7 @@ export class Form1 {
     this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
     this.runs = new RunStack();
     this.ending = false;
-    this.format = (value, decimals) => this.texts.number(value, decimals);
-    const lens = { EinsteinRadius: this.limits.einsteinRadius, StarDiscRadius: this.limits.starDiscRadius,
-      StarRadiusEinstein: this.limits.starRadiusEinstein, BrightnessNorm: this.limits.brightnessNorm };
-    const chart = new LightCurveChart(this.el.PaintBox2, lens, this.format);
+    const chart = new LightCurveChart(this.el.PaintBox2, core, this.texts);
     this.passage = new Passage(this, chart, this.el.Button10);
     const stopping = (handler) => () => {
       this.passage.stop();

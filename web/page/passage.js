@@ -46,18 +46,17 @@ export class Passage {
     await this.form.runs.idle();
     if (passage.stopped)
       return;
-    const { sweepFirstX, sweepLastX, sweepSteps } = this.form.limits;
+    const { sweepFirstX, sweepLastX } = this.form.limits;
     const y = this.form.scrollBar2.value;
     const heightLabel = this.form.core.readoutText(this.form.texts, -y);
     this.form.announce(`Vorbeiflug bei y = ${heightLabel} beginnt.`);
-    const track = { firstX: this.offset(sweepFirstX), lastX: this.offset(sweepLastX), y: this.offset(y) };
     const star = this.form.sourceIsStar();
-    const curves = star ? await this.curvesFor(track, () => passage.stopped) : null;
+    const curves = star ? await this.curvesFor(y, () => passage.stopped) : null;
     if (passage.stopped)
       return;
     this.readings = [];
     this.stepTimes = [];
-    this.chart.begin(track, curves, heightLabel, sweepSteps, this.form.pictureSummary());
+    this.chart.begin(y, curves, this.form.pictureSummary());
     for (let x = sweepFirstX; x <= sweepLastX; ++x) {
       await (passage.reduced ? nextTask() : nextFrame());
       if (passage.stopped)
@@ -67,26 +66,22 @@ export class Passage {
     this.finish(passage, 'beendet');
   }
 
-  offset(position) {
-    return this.form.core.positionToOffset(position);
-  }
-
-  // The exact curves depend on the height alone.
-  async curvesFor(track, cancelled) {
-    if (!this.curves.has(track.y)) {
-      const curves = await exactCurves(this.form.core, track, cancelled);
+  // The exact curves depend on the height alone, and are kept for it.
+  async curvesFor(y, cancelled) {
+    if (!this.curves.has(y)) {
+      const curves = await exactCurves(this.form.core, y, cancelled);
       if (!curves)
         return null;
-      this.curves.set(track.y, curves);
+      this.curves.set(y, curves);
     }
-    return this.curves.get(track.y);
+    return this.curves.get(y);
   }
 
   step(passage, x, y) {
     const begin = performance.now();
     const reading = this.form.passageStep(x, y);
     this.readings.push(reading);
-    this.chart.add({ ...reading, ...reading.exact, x: reading.at.x });
+    this.chart.add(reading);
     passage.last = reading;
     if (!passage.reduced)
       this.show(reading);

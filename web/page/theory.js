@@ -1,39 +1,30 @@
 import { nextTask } from './yield.js';
 
-// What theory says beside the pixel count, all of it computed by the core:
-// the exact curves along a passage and the reading field's tooltip.
+// The exact curves along a passage, computed by the core in slices so that
+// the browser stays responsive.
 
-// The curves are sampled every ExactStep pixels of the lens offset, much
-// finer than the scroll bars' steps of 0.95 pixels.
-const ExactStep = 0.25;
-// The program's own lens takes some 0.1 ms a point: the browser gets
-// control back after each slice of this many milliseconds.
+// The program's own lens takes some 0.1 ms a sample: the browser gets
+// control back after each slice of this many milliseconds, and the core
+// is asked for this many samples at a time.
 const SliceMs = 8;
+const SamplesAtATime = 8;
 
-// The three exact amplifications along the track (offsets in pixels,
-// firstX to lastX at height y); null when cancelled() says so in a pause.
-export async function exactCurves(core, track, cancelled) {
-  const count = Math.round((track.lastX - track.firstX) / ExactStep) + 1;
-  const curves = {
-    offsets: new Float64Array(count),
-    pointSource: new Float64Array(count),
-    finiteSource: new Float64Array(count),
-    ownLens: new Float64Array(count),
-  };
+// The exact curves along the passage at scroll position scrollY, the
+// core's ExactCurves object for the caller to keep; null when cancelled()
+// says so in a pause.
+export async function exactCurves(core, scrollY, cancelled) {
+  const curves = new core.ExactCurves(scrollY);
   let sliceStart = performance.now();
-  for (let k = 0; k < count; ++k) {
+  while (!curves.sample(SamplesAtATime)) {
     if (performance.now() - sliceStart > SliceMs) {
       await nextTask();
-      if (cancelled())
+      if (cancelled()) {
+        curves.delete();
         return null;
+      }
       sliceStart = performance.now();
     }
-    const x = track.firstX + k * ExactStep;
-    const exact = core.exactAt(x, track.y);
-    curves.offsets[k] = x;
-    curves.pointSource[k] = exact.pointSource;
-    curves.finiteSource[k] = exact.finiteSource;
-    curves.ownLens[k] = exact.ownLens;
   }
   return curves;
 }
+

@@ -261,5 +261,18 @@ test('the passage by keyboard, with German names, a described chart and polite a
     + `Linse bei x = ${stopped.edit1} Einstein-Radien: gemessen ${stopped.edit3}, `
     + 'exakt \\(Sternscheibe\\) \\d+,\\d\\d, '
     + `punktförmige Quelle \\d+,\\d\\d, mit der Linse des Programms \\d+,\\d\\d; Abweichung`));
+  // The deviations with their signs, "+" where the measured brightness lies above theory.
+  const last = await page.evaluate(() => {
+    const { brightness, exact } = globalThis.lenssim.passage.readings.at(-1);
+    return { brightness, finiteSource: exact.finiteSource, ownLens: exact.ownLens };
+  });
+  const deviation = (exact) => {
+    const percent = (last.brightness / exact - 1) * 100;
+    const magnitude = Math.abs(percent).toFixed(1);
+    const sign = Number(magnitude) === 0 ? '' : percent > 0 ? '+' : '-';
+    return `${sign}${magnitude.replace('.', ',')} %`;
+  };
+  assert.ok(stopped.chart.endsWith(`; Abweichung von der Linse des Programms ${deviation(last.ownLens)}, `
+    + `von der Sternscheibe ${deviation(last.finiteSource)}.`), stopped.chart);
   assert.equal(await page.$eval('#Announcement', (p) => p.getAttribute('aria-live')), 'polite');
 });
