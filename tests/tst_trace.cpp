@@ -205,7 +205,7 @@ void TestTrace::sourcePicture()
             valueAtSquaredDistance[d2] = red;
         }
     }
-    QCOMPARE(lit, StarPixels);
+    QCOMPARE(lit, BrightnessNorm);
     int previous = 255;
     for (int value : std::as_const(valueAtSquaredDistance)) {
         QVERIFY(value <= previous);

@@ -14,11 +14,12 @@ constexpr int PictureHeight = 400;
 
 // The star stands at the picture centre, the origin of the lens offset
 // [pixels]. It is the pixels with dx^2 + dy^2 <= StarRadiusSquared around
-// that centre [pixels^2]: StarPixels of them, 35 across.
+// that centre [pixels^2]: BrightnessNorm of them, 35 across.
 constexpr int StarX = 350;
 constexpr int StarY = 200;
 constexpr int StarRadiusSquared = 320;
-constexpr int StarPixels = 1005;
+// The star's lit pixels [pixels]: the norm of the window's reading.
+constexpr int BrightnessNorm = 1005;
 
 // The traced rectangle around the lens [pixels]: rows i, columns j.
 constexpr int FirstRow = -240;
@@ -65,9 +66,9 @@ constexpr double EinsteinRadius =
 // of this many pixels.
 constexpr double EinsteinRadiusPixels = 94.8683;
 
-// The star as the exact curves take it: a uniform disc of StarPixels pixels'
-// area, radius about 17.886 [pixels], 0.1885 [Einstein radii].
-constexpr double StarDiscRadius = detail::Sqrt(StarPixels / Pi);
+// The star as the exact curves take it: a uniform disc of BrightnessNorm
+// pixels' area, radius about 17.886 [pixels], 0.1885 [Einstein radii].
+constexpr double StarDiscRadius = detail::Sqrt(BrightnessNorm / Pi);
 constexpr double StarRadiusEinstein = StarDiscRadius / EinsteinRadius;
 
 } // namespace lens

@@ -42,7 +42,7 @@ void CheckRuns()
 {
     lens::LensState state;
     state.SourcePicture = lens::MakeSourcePicture();
-    Check(lens::CountLitPixels(state.SourcePicture) == lens::StarPixels, "the star's lit pixels");
+    Check(lens::CountLitPixels(state.SourcePicture) == lens::BrightnessNorm, "the star's lit pixels");
     lens::NoDisplay display;
     const struct {
         int x, y, lit;
