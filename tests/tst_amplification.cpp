@@ -83,7 +83,6 @@ void TestAmplification::methodsAgree()
 
 void TestAmplification::limits()
 {
-    QVERIFY(std::abs(EinsteinRadius - EinsteinRadiusPixels) < 1e-4);
     QVERIFY(std::abs(Rho - 0.18853) < 1e-5);
     QVERIFY(std::abs(FiniteSourceAmplification(0, Rho) - std::sqrt(1 + 4 / (Rho * Rho))) < 1e-12);
     QVERIFY(std::abs(FiniteSourceAmplification(0, Rho) - 10.655) < 1e-3);

@@ -63,8 +63,11 @@ constexpr double EinsteinRadius =
                    / ModelSourceDistance);
 
 // The same radius as the scroll positions count it: a position is hundredths
-// of this many pixels.
+// of this many pixels. A literal, so that the offsets never move with the
+// last digits of the model's radius; it must still be that radius.
 constexpr double EinsteinRadiusPixels = 94.8683;
+static_assert(EinsteinRadiusPixels - EinsteinRadius < 5e-5 && EinsteinRadius - EinsteinRadiusPixels < 5e-5,
+              "the scroll positions' Einstein radius is not the model's");
 
 // The star as the exact curves take it: a uniform disc of BrightnessNorm
 // pixels' area, radius about 17.886 [pixels], 0.1885 [Einstein radii].
