@@ -119,7 +119,11 @@ void TestModel::tableShape()
     QCOMPARE(state.LensOffsetX, 0);
     QCOMPARE(state.LensOffsetY, 0);
     QCOMPARE(display.refreshes, 1);
+    // The steps of the last ray, r = 540: xi = 270, alpha = 1/30.
     QCOMPARE(state.RayAngle, std::atan(0.54));
+    QVERIFY(std::abs(state.ImpactParameter - 270) < 1e-9);
+    QVERIFY(std::abs(state.DeflectionAngle - 1.0 / 30) < 1e-12);
+    QCOMPARE(RoundToInt(state.SourceRadius), table[TracedRadius]);
 }
 
 void TestModel::resetModelIsRepeatable()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // The numbers the lens, the pictures and the exact curves are made of, each
 // with its unit. Everything else derives from these.
@@ -45,9 +46,11 @@ constexpr std::int32_t NoRay = -1000;
 
 namespace detail {
 // Newton's iteration from above, a fixed number of steps: enough for any
-// argument used here, and it cannot cycle.
+// argument used here, and it cannot cycle. NaN for a negative argument.
 constexpr double Sqrt(double x)
 {
+    if (x < 0)
+        return std::numeric_limits<double>::quiet_NaN();
     double root = x > 1 ? x : 1;
     for (int step = 0; step < 64; ++step)
         root = (root + x / root) / 2;
@@ -55,12 +58,18 @@ constexpr double Sqrt(double x)
 }
 } // namespace detail
 
-// The Einstein radius at the image plane [pixels]:
-// (Ds / Dl) * sqrt(4GM/c^2 * Dl * (Ds - Dl) / Ds) = 94.868...
-constexpr double EinsteinRadius =
-    ModelSourceDistance / ModelLensDistance
-    * detail::Sqrt(ModelLensStrength * ModelLensDistance * (ModelSourceDistance - ModelLensDistance)
-                   / ModelSourceDistance);
+// The Einstein radius at the image plane [pixels] of a lens of 4GM/c^2 =
+// strength [pixels], the lens and source planes at lensDistance and
+// sourceDistance from the observer [pixels]:
+// (Ds / Dl) * sqrt(strength * Dl * (Ds - Dl) / Ds).
+constexpr double EinsteinRadiusFor(double sourceDistance, double lensDistance, double strength)
+{
+    return sourceDistance / lensDistance
+        * detail::Sqrt(strength * lensDistance * (sourceDistance - lensDistance) / sourceDistance);
+}
+
+// The model's, 94.868...
+constexpr double EinsteinRadius = EinsteinRadiusFor(ModelSourceDistance, ModelLensDistance, ModelLensStrength);
 
 // The same radius as the scroll positions count it: a position is hundredths
 // of this many pixels. A literal, so that the offsets never move with the
