@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace lens;
 
@@ -33,6 +34,61 @@ QString Miss(double value, double expected, double tolerance)
     return QStringLiteral("%1 instead of %2").arg(value, 0, 'g', 17).arg(expected, 0, 'g', 17);
 }
 
+// The Gauss-Legendre rule on [-1, 1]: nodes by Newton's iteration on the
+// Legendre polynomial, in long double.
+struct GaussRule {
+    std::vector<long double> nodes, weights;
+};
+
+GaussRule Gauss(int n)
+{
+    const long double pi = 3.141592653589793238462643383279502884L;
+    GaussRule rule;
+    for (int k = 1; k <= n; ++k) {
+        long double x = std::cos(pi * (k - 0.25L) / (n + 0.5L)), slope = 0;
+        for (int step = 0; step < 100; ++step) {
+            long double before = 1, p = x;
+            for (int m = 2; m <= n; ++m) {
+                const long double next = ((2 * m - 1) * x * p - (m - 1) * before) / m;
+                before = p;
+                p = next;
+            }
+            slope = n * (x * p - before) / (x * x - 1);
+            const long double dx = p / slope;
+            x -= dx;
+            if (std::abs(dx) < 1e-25L)
+                break;
+        }
+        rule.nodes.push_back(x);
+        rule.weights.push_back(2 / ((1 - x * x) * slope * slope));
+    }
+    return rule;
+}
+
+// The mean of A over the disc, in long double, for a lens outside the disc:
+// circles of radius s about the disc's centre, the trapezoid rule around
+// each and Gauss-Legendre over (s / rho)^2. Both converge geometrically
+// while A is smooth on the disc, here to about 1e-19; a method that shares
+// nothing with the closed form, the series or the rings about the lens.
+long double DiscMean(long double u, long double rho)
+{
+    constexpr int Circles = 24, Steps = 64;
+    const long double pi = 3.141592653589793238462643383279502884L;
+    static const GaussRule rule = Gauss(Circles);
+    long double mean = 0;
+    for (int k = 0; k < Circles; ++k) {
+        const long double s = rho * std::sqrt((rule.nodes[k] + 1) / 2);
+        long double around = 0;
+        for (int m = 0; m <= Steps; ++m) {
+            const long double c2 = u * u + s * s + 2 * u * s * std::cos(pi * m / Steps);
+            const long double a = (c2 + 2) / std::sqrt(c2 * (c2 + 4));
+            around += (m == 0 || m == Steps ? a / 2 : a) / Steps;
+        }
+        mean += rule.weights[k] / 2 * around;
+    }
+    return mean;
+}
+
 } // namespace
 
 class TestAmplification : public QObject {
@@ -40,6 +96,8 @@ class TestAmplification : public QObject {
 private slots:
     void methodsAgree_data();
     void methodsAgree();
+    void farFromTheLens_data();
+    void farFromTheLens();
     void limits();
     void edgeCases_data();
     void edgeCases();
@@ -81,9 +139,43 @@ void TestAmplification::methodsAgree()
              qPrintable(QStringLiteral("%1 against %2").arg(exact, 0, 'g', 17).arg(integrated, 0, 'g', 17)));
 }
 
+void TestAmplification::farFromTheLens_data()
+{
+    QTest::addColumn<double>("u");
+    QTest::addColumn<double>("rho");
+    QTest::addColumn<double>("tolerance");
+    for (double rho : {1e-3, 0.05, Rho, 0.5, 1.0}) {
+        const double onSwitch = SeriesFromDistanceRatio * rho;
+        // The closed form's cancellation costs it (u / rho)^2 ulps here.
+        QTest::addRow("rho = %g, closed form before the switch", rho) << std::nextafter(onSwitch, 0.0) << rho << 5e-14;
+        // The series leaves out less than 1e-16: the last place or two.
+        QTest::addRow("rho = %g, series at the switch", rho) << onSwitch << rho << 4e-16;
+        for (double ratio : {10.5, 15.0, 30.0})
+            QTest::addRow("rho = %g, series at %g rho", rho, ratio) << ratio * rho << rho << 4e-16;
+    }
+}
+
+// Both sides of the switch against the mean worked out in long double, each
+// to the precision it has.
+void TestAmplification::farFromTheLens()
+{
+    if (std::numeric_limits<long double>::digits < 64)
+        QSKIP("the reference needs a long double wider than double");
+    QFETCH(double, u);
+    QFETCH(double, rho);
+    QFETCH(double, tolerance);
+    const long double reference = DiscMean(u, rho);
+    const double value = FiniteSourceAmplification(u, rho);
+    const double error = double((value - reference) / reference);
+    QVERIFY2(std::abs(error) <= tolerance,
+             qPrintable(QStringLiteral("%1 against %2: %3 relative")
+                            .arg(value, 0, 'g', 17)
+                            .arg(double(reference), 0, 'g', 17)
+                            .arg(error, 0, 'e', 2)));
+}
+
 void TestAmplification::limits()
 {
-    QVERIFY(std::abs(EinsteinRadius - EinsteinRadiusPixels) < 1e-4);
     QVERIFY(std::abs(Rho - 0.18853) < 1e-5);
     QVERIFY(std::abs(FiniteSourceAmplification(0, Rho) - std::sqrt(1 + 4 / (Rho * Rho))) < 1e-12);
     QVERIFY(std::abs(FiniteSourceAmplification(0, Rho) - 10.655) < 1e-3);

@@ -1,6 +1,6 @@
 // The buffer canvas against Qt's own painting: the ellipses pixel for pixel
-// as QPainter draws them without antialiasing, the dotted outline by its
-// rule on a QPainter mask, lines, pictures and the hooks.
+// as QPainter draws them without antialiasing, the dotted outline by what
+// it must be on QPainter's solid one, lines, pictures and the hooks.
 
 #include "lens/buffercanvas.h"
 #include "lensqt/imageview.h"
@@ -9,10 +9,8 @@
 #include <QPainter>
 #include <QtTest>
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <utility>
 #include <vector>
 
 using namespace lens;
@@ -38,42 +36,27 @@ QImage Transparent()
     return image;
 }
 
-// Every third pixel of Qt's solid outline of the box, in order around its
-// centre, painted without touching the gaps.
-void PaintDots(QImage &image, const QRect &box)
-{
-    QImage mask(box.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    QPainter painter(&mask);
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawEllipse(QRect(0, 0, box.width() - 1, box.height() - 1));
-    painter.end();
-
-    std::vector<std::pair<double, QPoint>> outline;
-    for (int y = 0; y < mask.height(); ++y)
-        for (int x = 0; x < mask.width(); ++x)
-            if (qAlpha(mask.pixel(x, y)))
-                outline.emplace_back(std::atan2(y - (box.height() - 1) / 2.0, x - (box.width() - 1) / 2.0),
-                                     QPoint(x, y));
-    std::sort(outline.begin(), outline.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (std::size_t k = 0; k < outline.size(); k += 3) {
-        const QPoint p = box.topLeft() + outline[k].second;
-        if (image.rect().contains(p))
-            image.setPixel(p, Word(Silver));
-    }
-}
-
 // The reference ellipse over the box [l, r) x [t, b): a Silver pen and a
-// Gray brush, with Qt's outline or the dots.
+// Gray brush. A dotted pen paints no outline here: Qt's dotted ellipse
+// follows its stroker's path, not the pixels of its solid outline, so the
+// dots are checked apart, against that outline.
 void PaintEllipse(QImage &image, const QRect &box, PenStyle pen, BrushStyle brush)
 {
     QPainter painter(&image);
     painter.setPen(pen == PenStyle::Solid ? QPen(QColor::fromRgb(Word(Silver)), 1) : QPen(Qt::NoPen));
     painter.setBrush(brush == BrushStyle::Solid ? QBrush(QColor::fromRgb(Word(Gray))) : QBrush(Qt::NoBrush));
     painter.drawEllipse(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1));
-    painter.end();
-    if (pen == PenStyle::Dot)
-        PaintDots(image, box);
+}
+
+// Qt's solid outline of a box of this size at (0, 0).
+QImage Outline(const QSize &size)
+{
+    QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawEllipse(QRect(0, 0, size.width() - 1, size.height() - 1));
+    return mask;
 }
 
 void DrawEllipse(BufferCanvas &canvas, const QRect &box, PenStyle pen, BrushStyle brush)
@@ -120,6 +103,115 @@ QString EllipseDifference(BufferCanvas &canvas, const QRect &box, PenStyle pen, 
         .arg(box.left())
         .arg(box.top())
         .arg(difference);
+}
+
+// Empty when the canvas shows `beneath` everywhere but on dots of the pen's
+// colour, each a pixel of Qt's solid outline of the box; the dots go to
+// `dots`, relative to the box, row by row.
+QString DotsOver(const std::uint32_t *actual, const QImage &beneath, const QRect &box, std::vector<QPoint> &dots)
+{
+    const QImage outline = Outline(box.size());
+    dots.clear();
+    for (int y = 0; y < Height; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(beneath.constScanLine(y));
+        if (std::memcmp(row, actual + y * Width, Width * sizeof(QRgb)) == 0)
+            continue;
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t shown = actual[y * Width + x];
+            const QPoint inBox = QPoint(x, y) - box.topLeft();
+            if (shown == row[x])
+                continue;
+            if (shown == Word(Silver) && outline.rect().contains(inBox) && qAlpha(outline.pixel(inBox))) {
+                dots.push_back(inBox);
+                continue;
+            }
+            return QStringLiteral("box %1 x %2 at (%3, %4): (%5, %6) is %7, neither beneath nor a dot")
+                .arg(box.width())
+                .arg(box.height())
+                .arg(box.left())
+                .arg(box.top())
+                .arg(x)
+                .arg(y)
+                .arg(shown, 8, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
+// Qt's solid outline of a box of this size in order along the curve: each
+// step to a neighbour not yet visited, sideways or up and down before
+// diagonally. Empty if that walk does not close round every pixel.
+std::vector<QPoint> WalkOutline(const QSize &size)
+{
+    const QImage outline = Outline(size);
+    const auto on = [&](QPoint p) { return outline.rect().contains(p) && qAlpha(outline.pixel(p)) != 0; };
+    std::vector<QPoint> all;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (on({x, y}))
+                all.emplace_back(x, y);
+    if (all.empty())
+        return {};
+    std::vector<QPoint> walk{all.front()};
+    const auto index = [&](QPoint p) { return std::size_t(p.y() * size.width() + p.x()); };
+    std::vector<bool> visited(std::size_t(size.width() * size.height()));
+    visited[index(all.front())] = true;
+    const QPoint steps[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QPoint &step : steps) {
+            const QPoint next = walk.back() + step;
+            if (on(next) && !visited[index(next)]) {
+                visited[index(next)] = true;
+                walk.push_back(next);
+                moved = true;
+                break;
+            }
+        }
+    }
+    const QPoint closing = walk.back() - walk.front();
+    if (walk.size() != all.size() || std::abs(closing.x()) > 1 || std::abs(closing.y()) > 1)
+        return {};
+    return walk;
+}
+
+// Empty when the dots are one pixel in three along the outline: a dot, two
+// gaps, a dot, all the way round, but for one shorter gap where the count
+// does not come out even.
+QString RhythmMiss(const std::vector<QPoint> &dots, const QSize &size)
+{
+    const std::vector<QPoint> walk = WalkOutline(size);
+    if (walk.empty())
+        return QStringLiteral("the outline of %1 x %2 is no closed curve").arg(size.width()).arg(size.height());
+    const int outline = int(walk.size()), expected = (outline + 2) / 3;
+    if (int(dots.size()) != expected)
+        return QStringLiteral("%1 dots on %2 outline pixels").arg(dots.size()).arg(outline);
+    std::vector<int> along;
+    for (int k = 0; k < outline; ++k)
+        if (std::find(dots.begin(), dots.end(), walk[std::size_t(k)]) != dots.end())
+            along.push_back(k);
+    int shortGaps = 0;
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        const int gap = (k + 1 < along.size() ? along[k + 1] : along.front() + outline) - along[k];
+        if (gap > 3 || (gap < 3 && ++shortGaps > 1))
+            return QStringLiteral("%1 x %2: a gap of %3 after outline pixel %4 of %5")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(gap - 1)
+                .arg(along[k])
+                .arg(outline);
+    }
+    return {};
+}
+
+// The dots of a box at `corner` that lie on the picture.
+std::vector<QPoint> Visible(const std::vector<QPoint> &dots, const QPoint &corner)
+{
+    std::vector<QPoint> visible;
+    for (const QPoint &dot : dots)
+        if (QRect(0, 0, Width, Height).contains(dot + corner))
+            visible.push_back(dot);
+    return visible;
 }
 
 Picture Pattern()
@@ -232,38 +324,79 @@ void TestCanvas::dottedRingAcrossLensRange_data()
 }
 
 // The ring around every lens position on a grid over the scroll range,
-// clipped where it reaches past the picture.
+// clipped where it reaches past the picture: the brush's fill as Qt paints
+// it, and over it the dots of the ring around the star, moved along.
 void TestCanvas::dottedRingAcrossLensRange()
 {
     QFETCH(BrushStyle, brush);
     BufferCanvas canvas;
+    std::vector<QPoint> centred, dots;
+    const auto draw = [&](const QRect &box) {
+        canvas.refresh();
+        DrawEllipse(canvas, box, PenStyle::Dot, brush);
+        QImage beneath = Transparent();
+        PaintEllipse(beneath, box, PenStyle::Dot, brush);
+        return DotsOver(canvas.pixels(), beneath, box, dots);
+    };
+    const QSize size(2 * RingRadius, 2 * RingRadius);
+    QString difference = draw(QRect(QPoint(StarAtX - RingRadius, StarAtY - RingRadius), size));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    difference = RhythmMiss(dots, size);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    centred = dots;
     for (int dx = -323; dx <= 323; dx += 17) {
         for (int dy = -114; dy <= 114; dy += 12) {
-            const QRect box(StarAtX + dx - RingRadius, StarAtY + dy - RingRadius, 2 * RingRadius, 2 * RingRadius);
-            const QString difference = EllipseDifference(canvas, box, PenStyle::Dot, brush);
+            const QRect box(QPoint(StarAtX + dx - RingRadius, StarAtY + dy - RingRadius), size);
+            difference = draw(box);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
+            QVERIFY2(dots == Visible(centred, box.topLeft()), qPrintable(QString("at %1, %2").arg(dx).arg(dy)));
         }
     }
 }
 
-// The dots are kept per size: every circle in turn, the odd ones clipped,
-// then flat boxes that share one side with the box before, each need their
-// own. In a box 3 wide, pixels at equal angles decide which are dots.
+// Every circle in turn, then flat boxes: the dots one pixel in three of
+// Qt's outline, along it where it is a circle. The dots are kept per size:
+// the odd circles are drawn clipped as well, and each flat box shares one
+// side with the one before, so that a size mistaken for the last one shows.
 void TestCanvas::dottedEllipsesOfChangingSize()
 {
     BufferCanvas canvas;
-    std::vector<QRect> boxes;
+    std::vector<QPoint> dots;
+    const auto draw = [&](const QRect &box) {
+        canvas.refresh();
+        DrawEllipse(canvas, box, PenStyle::Dot, BrushStyle::Clear);
+        return DotsOver(canvas.pixels(), Transparent(), box, dots);
+    };
     for (int size = 2; size <= 400; ++size) {
-        const QPoint corner =
-            size % 2 ? QPoint(Width - size / 3, -size / 4) : QPoint(StarAtX - size / 2, StarAtY - size / 2);
-        boxes.emplace_back(corner, QSize(size, size));
+        const QRect box(QPoint(StarAtX - size / 2, StarAtY - size / 2), QSize(size, size));
+        QString difference = draw(box);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        difference = RhythmMiss(dots, box.size());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        if (size % 2 == 0)
+            continue;
+        const std::vector<QPoint> centred = dots;
+        const QRect clipped(QPoint(Width - size / 3, -size / 4), box.size());
+        difference = draw(clipped);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY2(dots == Visible(centred, clipped.topLeft()), qPrintable(QString("size %1 clipped").arg(size)));
     }
     for (const QSize &size : {QSize(57, 31), QSize(57, 45), QSize(31, 45), QSize(3, 17), QSize(3, 22), QSize(190, 190),
-                              QSize(1, 9), QSize(9, 1), QSize(2, 1)})
-        boxes.emplace_back(QPoint(StarAtX - size.width() / 2, StarAtY - size.height() / 2), size);
-    for (const QRect &box : boxes) {
-        const QString difference = EllipseDifference(canvas, box, PenStyle::Dot, BrushStyle::Clear);
+                              QSize(1, 9), QSize(9, 1), QSize(2, 1)}) {
+        const QRect box(QPoint(StarAtX - size.width() / 2, StarAtY - size.height() / 2), size);
+        const QString difference = draw(box);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        const QImage outline = Outline(size);
+        int pixels = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                pixels += qAlpha(outline.pixel(x, y)) != 0;
+        QVERIFY2(int(dots.size()) == (pixels + 2) / 3,
+                 qPrintable(QString("%1 dots on %2 outline pixels of %3 x %4")
+                                .arg(dots.size())
+                                .arg(pixels)
+                                .arg(size.width())
+                                .arg(size.height())));
     }
 }
 
@@ -343,9 +476,15 @@ void TestCanvas::pictureAndRefresh()
 
     const QRect ring(StarAtX - 300 - RingRadius, StarAtY - RingRadius, 2 * RingRadius, 2 * RingRadius);
     DrawEllipse(canvas, ring, PenStyle::Dot, BrushStyle::Clear);
-    QImage expected = lensqt::ImageView(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    PaintEllipse(expected, ring, PenStyle::Dot, BrushStyle::Clear);
-    QVERIFY2(Difference(expected, canvas.pixels()).isEmpty(), qPrintable(Difference(expected, canvas.pixels())));
+    std::vector<QPoint> dots, onBlank;
+    const QImage beneath = lensqt::ImageView(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QString difference = DotsOver(canvas.pixels(), beneath, ring, dots);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    BufferCanvas blank;
+    DrawEllipse(blank, ring, PenStyle::Dot, BrushStyle::Clear);
+    difference = DotsOver(blank.pixels(), Transparent(), ring, onBlank);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY(!dots.empty() && dots == onBlank);
 
     canvas.refresh();
     QVERIFY(std::all_of(canvas.pixels(), canvas.pixels() + Width * Height, [](std::uint32_t w) { return w == 0; }));

@@ -367,25 +367,33 @@ void TestForm::activateRunsOnce()
 void TestForm::eventsDuringRun_data()
 {
     QTest::addColumn<int>("scrollAtPump");
+    QTest::addColumn<bool>("vertical");
     QTest::addColumn<int>("startAtPump");
-    QTest::addRow("scroll mid-run") << 20 << 0;
-    QTest::addRow("scroll in the last pump") << 34 << 0;
-    QTest::addRow("second Start") << 0 << 12;
-    QTest::addRow("scroll, then second Start") << 5 << 20;
-    QTest::addRow("second Start, then scroll") << 30 << 8;
+    QTest::addRow("scroll mid-run") << 20 << false << 0;
+    QTest::addRow("scroll in the last pump") << 34 << false << 0;
+    QTest::addRow("vertical scroll mid-run") << 20 << true << 0;
+    QTest::addRow("vertical scroll in the last pump") << 34 << true << 0;
+    QTest::addRow("second Start") << 0 << false << 12;
+    QTest::addRow("scroll, then second Start") << 5 << false << 20;
+    QTest::addRow("second Start, then scroll") << 30 << false << 8;
+    QTest::addRow("second Start, then vertical scroll") << 30 << true << 8;
 }
 
-// Whatever arrives during a run's pumps, the finished picture and reading
-// belong to the position the scroll bars hold at the end.
+// Whatever arrives during a run's pumps, the finished picture, its
+// overlays, the marker and the reading belong to the position the scroll
+// bars hold at the end: they are those of a plain run there.
 void TestForm::eventsDuringRun()
 {
     QFETCH(int, scrollAtPump);
+    QFETCH(bool, vertical);
     QFETCH(int, startAtPump);
     TForm1 &form = *f.form;
     f.toProgram();
     int nestedRuns = 0;
+    QScrollBar *bar = vertical ? form.ScrollBar2 : form.ScrollBar1;
+    const int moveTo = vertical ? 60 : 0;
     if (scrollAtPump)
-        AtPump(scrollAtPump, [&] { form.ScrollBar1->setValue(0); });
+        AtPump(scrollAtPump, [&] { bar->setValue(moveTo); });
     if (startAtPump)
         AtPump(startAtPump, [&] {
             ++nestedRuns;
@@ -396,13 +404,27 @@ void TestForm::eventsDuringRun()
     QCOMPARE(form.runDepth(), 0);
     QCOMPARE(nestedRuns, startAtPump ? 1 : 0);
 
-    const int finalX = scrollAtPump ? 0 : -70;
-    const Picture expected = SingleTrace(finalX, -20);
+    const ScrollPositions end{scrollAtPump && !vertical ? moveTo : -70, scrollAtPump && vertical ? moveTo : -20};
+    const Picture expected = SingleTrace(end.x, end.y);
     QVERIFY(form.lensState().WorkBitmap == expected);
-    QCOMPARE(form.Edit3->text(),
-             QString::fromStdString(FormatFixed(MeasureBrightness(expected), 2, ",")));
-    QCOMPARE(form.lensState().LensOffsetX, PositionToOffset(finalX));
+    QCOMPARE(form.Edit3->text(), QString::fromStdString(FormatFixed(MeasureBrightness(expected), 2, ",")));
+    QCOMPARE(form.lensState().LensOffsetX, PositionToOffset(end.x));
+    QCOMPARE(form.lensState().LensOffsetY, PositionToOffset(end.y));
     QCOMPARE(GrabDisplay(form).pixel(10, 10), Rgb(expected.pixel(10, 10)));
+
+    // A plain run there, in a window that has seen as many Starts: the
+    // ring takes the pen colour the last drawing left.
+    TForm1 plain;
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowActive(&plain));
+    plain.Button7->click();
+    plain.ScrollBar1->setValue(end.x);
+    plain.ScrollBar2->setValue(end.y);
+    for (int run = 0; run <= nestedRuns; ++run)
+        plain.Button1->click();
+    QCOMPARE(GrabDisplay(form), GrabDisplay(plain));
+    QCOMPARE(form.Shape1->pos(), plain.Shape1->pos());
+    QCOMPARE(form.Edit3->text(), plain.Edit3->text());
 }
 
 void TestForm::styleLooks()

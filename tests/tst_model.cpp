@@ -1,4 +1,5 @@
 #include "lensqt/imageview.h"
+#include "referencerows.h"
 #include "testcanvas.h"
 
 #include <QImage>
@@ -86,10 +87,8 @@ void TestModel::tableReferenceValues_data()
 {
     QTest::addColumn<int>("radius");
     QTest::addColumn<int>("entry");
-    const int table[][2] = {{0, 0},     {1, 570},  {4, -2272}, {11, 9159}, {12, -6019}, {15, -1224},
-                            {16, -997}, {20, -595}, {95, 0},   {96, 2},    {100, 10},   {540, 519}};
-    for (const auto &row : table)
-        QTest::addRow("r=%d", row[0]) << row[0] << row[1];
+    for (const reference::TableRow &row : reference::TableRows)
+        QTest::addRow("r=%d", row.radius) << row.radius << row.entry;
 }
 
 void TestModel::tableReferenceValues()
@@ -119,7 +118,11 @@ void TestModel::tableShape()
     QCOMPARE(state.LensOffsetX, 0);
     QCOMPARE(state.LensOffsetY, 0);
     QCOMPARE(display.refreshes, 1);
+    // The steps of the last ray, r = 540: xi = 270, alpha = 1/30.
     QCOMPARE(state.RayAngle, std::atan(0.54));
+    QVERIFY(std::abs(state.ImpactParameter - 270) < 1e-9);
+    QVERIFY(std::abs(state.DeflectionAngle - 1.0 / 30) < 1e-12);
+    QCOMPARE(RoundToInt(state.SourceRadius), table[TracedRadius]);
 }
 
 void TestModel::resetModelIsRepeatable()

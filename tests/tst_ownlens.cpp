@@ -89,6 +89,7 @@ double SampledAmplification(double d, int density)
 class TestOwnLens : public QObject {
     Q_OBJECT
 private slots:
+    void sourceRadiusIsTheTable_data();
     void sourceRadiusIsTheTable();
     void imageRadius_data();
     void imageRadius();
@@ -102,17 +103,26 @@ private slots:
     void edgeCases();
 };
 
-// The mapping is the table's formula: rounded, it gives every entry,
-// those inside the wrap included.
+void TestOwnLens::sourceRadiusIsTheTable_data()
+{
+    QTest::addColumn<LensGeometry>("geometry");
+    QTest::addRow("the model's lens") << LensGeometry{};
+    QTest::addRow("a lighter lens, nearer") << LensGeometry{800, 300, 4, RayAngleDivisor};
+}
+
+// The mapping is the table's formula for the lens the state holds: rounded,
+// it gives every entry, those inside the wrap included.
 void TestOwnLens::sourceRadiusIsTheTable()
 {
+    QFETCH(LensGeometry, geometry);
     LensState state;
-    state.SourceDistance = ModelSourceDistance;
-    state.LensDistance = ModelLensDistance;
-    state.LensStrength = ModelLensStrength;
+    state.SourceDistance = geometry.sourceDistance;
+    state.LensDistance = geometry.lensDistance;
+    state.LensStrength = geometry.strength;
     BuildDeflectionTable(state);
     for (int r = 1; r <= TracedRadius; ++r)
-        QVERIFY2(RoundToInt(OwnLensSourceRadius(r)) == state.DeflectionTable[r], qPrintable(QString::number(r)));
+        QVERIFY2(RoundToInt(OwnLensSourceRadius(r, geometry)) == state.DeflectionTable[r],
+                 qPrintable(QString::number(r)));
 }
 
 void TestOwnLens::imageRadius_data()

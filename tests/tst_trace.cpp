@@ -1,5 +1,6 @@
 #include "lens/brightness.h"
 #include "lens/pictures.h"
+#include "referencerows.h"
 #include "testcanvas.h"
 
 #include <QtTest>
@@ -69,10 +70,8 @@ void TestTrace::readings_data()
     QTest::addColumn<int>("scrollY");
     QTest::addColumn<int>("lit");
     QTest::addColumn<QString>("reading");
-    QTest::addRow("far left") << -340 << 0 << 1024 << "1.02";
-    QTest::addRow("far right") << 340 << 0 << 1024 << "1.02";
-    QTest::addRow("initial position") << -70 << -20 << 1674 << "1.67";
-    QTest::addRow("centred") << 0 << 0 << 10785 << "10.73";
+    for (const reference::RunRow &run : reference::RunRows)
+        QTest::newRow(run.name) << run.scrollX << run.scrollY << run.lit << QString::fromLatin1(run.reading);
 }
 
 void TestTrace::readings()
@@ -205,7 +204,7 @@ void TestTrace::sourcePicture()
             valueAtSquaredDistance[d2] = red;
         }
     }
-    QCOMPARE(lit, StarPixels);
+    QCOMPARE(lit, BrightnessNorm);
     int previous = 255;
     for (int value : std::as_const(valueAtSquaredDistance)) {
         QVERIFY(value <= previous);

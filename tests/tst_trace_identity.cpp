@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 using namespace lens;
 
@@ -17,7 +18,7 @@ namespace {
 using Trace = void (*)(LensState &, const RowDone &);
 
 enum class Source { Star, StrayPixels, Black, RawWords, Noise };
-enum class Table { Model, Wild };
+enum class Table { Model, Wild, NearTies };
 
 // Every kind of entry a table can hold without the rounding overflowing:
 // NoRay, small, and so large that the source offsets nearly overflow.
@@ -34,6 +35,87 @@ DeflectionTableType WildTable()
         default: entry = -2147483647 + 5000 + spread; break;
         }
     }
+    return table;
+}
+
+// A pixel of the traced rectangle's lower right quarter whose offset on one
+// axis, b cos phi (x) or b sin phi (y), the table entry b puts next to a
+// rounding tie.
+struct NearTie {
+    int i, j;
+    bool onX;
+    std::int32_t b;
+    long double ratio() const
+    {
+        return (onX ? j : i) / std::sqrt(static_cast<long double>(i * i + j * j));
+    }
+};
+
+// How far b * ratio lies from a half-integer.
+long double MissedTie(long long b, long double ratio)
+{
+    const long double product = b * ratio;
+    return std::abs(product - std::floor(product) - 0.5L);
+}
+
+// A b in [2^30, 2^31) whose multiple b * ratio lies next to a half-integer.
+// A convergent p/q of the ratio, q below 2^16, makes b * ratio move by the
+// small q * ratio - p as b moves by q, so each start r in [2^30, 2^30 + q)
+// is stepped towards the half-integer.
+long long NearestToTie(long double ratio)
+{
+    constexpr long long Low = 1LL << 30;
+    long long before = 1, q = 0;
+    for (long double rest = ratio;;) {
+        const long double whole = std::floor(rest);
+        const long long next = static_cast<long long>(whole) * q + before;
+        if (next >= (1 << 16))
+            break;
+        before = q;
+        q = next;
+        if (rest == whole)
+            break;
+        rest = 1 / (rest - whole);
+    }
+    const long double step = q * ratio - std::round(q * ratio);
+    const long long steps = (Low - q) / q;
+    long long best = Low;
+    for (long long r = Low; r < Low + q; ++r) {
+        const long double toTie = 0.5L - (r * ratio - std::floor(r * ratio));
+        for (const long double turn : {-1.0L, 0.0L, 1.0L}) {
+            const long long m = std::llround((toTie + turn) / step);
+            if (m >= 0 && m <= steps && MissedTie(r + m * q, ratio) < MissedTie(best, ratio))
+                best = r + m * q;
+        }
+    }
+    return best;
+}
+
+// For the table entries from 300 on, the axis taking turns, of a few
+// pixels on the entry's radius the one that comes nearest to a tie.
+std::vector<NearTie> NearTies()
+{
+    std::vector<NearTie> ties;
+    for (int radius = 300; radius < 348; ++radius) {
+        NearTie best{};
+        for (int i = radius / 3; i < radius / 3 + 4; ++i) {
+            NearTie tie{i, int(std::lround(std::sqrt(double(radius * radius - i * i)))), radius % 2 == 0, 0};
+            tie.b = std::int32_t(NearestToTie(tie.ratio()));
+            if (best.b == 0 || MissedTie(tie.b, tie.ratio()) < MissedTie(best.b, best.ratio()))
+                best = tie;
+        }
+        ties.push_back(best);
+    }
+    return ties;
+}
+
+// Those entries; the others hold NoRay.
+DeflectionTableType NearTieTable()
+{
+    DeflectionTableType table;
+    table.fill(NoRay);
+    for (const NearTie &tie : NearTies())
+        table[std::size_t(RoundToInt(std::hypot(tie.i, tie.j)))] = tie.b;
     return table;
 }
 
@@ -74,6 +156,8 @@ void Prepare(LensState &state, Source source, Table table, int offsetX, int offs
     ResetModel(state, display);
     if (table == Table::Wild)
         state.DeflectionTable = WildTable();
+    if (table == Table::NearTies)
+        state.DeflectionTable = NearTieTable();
     state.LensOffsetX = offsetX;
     state.LensOffsetY = offsetY;
 }
@@ -113,6 +197,9 @@ void TestTraceIdentity::raysFollowTheFormulas_data()
     QTest::addColumn<Table>("table");
     QTest::addRow("model table") << Table::Model;
     QTest::addRow("wild table") << Table::Wild;
+    // Products within a hair of a rounding tie, where the map must take
+    // the angle as TraceRay does, on either axis.
+    QTest::addRow("near-tie table") << Table::NearTies;
 }
 
 void TestTraceIdentity::raysFollowTheFormulas()
@@ -121,6 +208,17 @@ void TestTraceIdentity::raysFollowTheFormulas()
     LensState state;
     Prepare(state, Source::Black, table, 0, 0);
     const DeflectionTableType &t = state.DeflectionTable;
+    if (table == Table::NearTies) {
+        if (std::numeric_limits<long double>::digits < 64)
+            QSKIP("the near-tie table is found with a long double wider than double");
+        // Well inside the last place of the products, 2^-24 or more, so
+        // that their last bits decide which way they round.
+        for (const NearTie &tie : NearTies()) {
+            QCOMPARE(t[std::size_t(RoundToInt(std::hypot(tie.i, tie.j)))], tie.b);
+            const double miss = double(MissedTie(tie.b, tie.ratio()));
+            QVERIFY2(miss < 1e-8, qPrintable(QString("(%1, %2) misses a tie by %3").arg(tie.i).arg(tie.j).arg(miss)));
+        }
+    }
     const auto map = std::make_shared<const RayMap>(t);
     QVERIFY(map->usable());
     QVERIFY(map->table() == t);

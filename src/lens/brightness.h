@@ -5,10 +5,6 @@
 
 namespace lens {
 
-// Lit pixels of the undistorted star: its area, the norm of the window's
-// reading.
-constexpr int BrightnessNorm = StarPixels;
-
 // Non-black pixels, however dim.
 int CountLitPixels(const Picture &picture);
 
@@ -19,7 +15,8 @@ int CountLitPixels(const Picture &picture);
 double MeasureBrightness(int workLit, int sourceLit);
 double MeasureBrightness(const Picture &work, const Picture &source);
 
-// The star's, relative to BrightnessNorm: the reading the window shows.
+// The star's, relative to BrightnessNorm (constants.h): the reading the
+// window shows.
 double MeasureBrightness(const Picture &work);
 
 } // namespace lens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // The numbers the lens, the pictures and the exact curves are made of, each
 // with its unit. Everything else derives from these.
@@ -14,11 +15,12 @@ constexpr int PictureHeight = 400;
 
 // The star stands at the picture centre, the origin of the lens offset
 // [pixels]. It is the pixels with dx^2 + dy^2 <= StarRadiusSquared around
-// that centre [pixels^2]: StarPixels of them, 35 across.
+// that centre [pixels^2]: BrightnessNorm of them, 35 across.
 constexpr int StarX = 350;
 constexpr int StarY = 200;
 constexpr int StarRadiusSquared = 320;
-constexpr int StarPixels = 1005;
+// The star's lit pixels [pixels]: the norm of the window's reading.
+constexpr int BrightnessNorm = 1005;
 
 // The traced rectangle around the lens [pixels]: rows i, columns j.
 constexpr int FirstRow = -240;
@@ -74,9 +76,11 @@ constexpr std::int32_t NoRay = -1000;
 
 namespace detail {
 // Newton's iteration from above, a fixed number of steps: enough for any
-// argument used here, and it cannot cycle.
+// argument used here, and it cannot cycle. NaN for a negative argument.
 constexpr double Sqrt(double x)
 {
+    if (x < 0)
+        return std::numeric_limits<double>::quiet_NaN();
     double root = x > 1 ? x : 1;
     for (int step = 0; step < 64; ++step)
         root = (root + x / root) / 2;
@@ -84,20 +88,29 @@ constexpr double Sqrt(double x)
 }
 } // namespace detail
 
-// The Einstein radius at the image plane [pixels]:
-// (Ds / Dl) * sqrt(4GM/c^2 * Dl * (Ds - Dl) / Ds) = 94.868...
-constexpr double EinsteinRadius =
-    ModelSourceDistance / ModelLensDistance
-    * detail::Sqrt(ModelLensStrength * ModelLensDistance * (ModelSourceDistance - ModelLensDistance)
-                   / ModelSourceDistance);
+// The Einstein radius at the image plane [pixels] of a lens of 4GM/c^2 =
+// strength [pixels], the lens and source planes at lensDistance and
+// sourceDistance from the observer [pixels]:
+// (Ds / Dl) * sqrt(strength * Dl * (Ds - Dl) / Ds).
+constexpr double EinsteinRadiusFor(double sourceDistance, double lensDistance, double strength)
+{
+    return sourceDistance / lensDistance
+        * detail::Sqrt(strength * lensDistance * (sourceDistance - lensDistance) / sourceDistance);
+}
+
+// The model's, 94.868...
+constexpr double EinsteinRadius = EinsteinRadiusFor(ModelSourceDistance, ModelLensDistance, ModelLensStrength);
 
 // The same radius as the scroll positions count it: a position is hundredths
-// of this many pixels.
+// of this many pixels. A literal, so that the offsets never move with the
+// last digits of the model's radius; it must still be that radius.
 constexpr double EinsteinRadiusPixels = 94.8683;
+static_assert(EinsteinRadiusPixels - EinsteinRadius < 5e-5 && EinsteinRadius - EinsteinRadiusPixels < 5e-5,
+              "the scroll positions' Einstein radius is not the model's");
 
-// The star as the exact curves take it: a uniform disc of StarPixels pixels'
-// area, radius about 17.886 [pixels], 0.1885 [Einstein radii].
-constexpr double StarDiscRadius = detail::Sqrt(StarPixels / Pi);
+// The star as the exact curves take it: a uniform disc of BrightnessNorm
+// pixels' area, radius about 17.886 [pixels], 0.1885 [Einstein radii].
+constexpr double StarDiscRadius = detail::Sqrt(BrightnessNorm / Pi);
 constexpr double StarRadiusEinstein = StarDiscRadius / EinsteinRadius;
 
 } // namespace lens

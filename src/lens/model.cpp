@@ -20,25 +20,31 @@ std::int32_t PositionToOffset(int position)
     return RoundToInt(position * EinsteinRadiusPixels / 100);
 }
 
-// A thin point-mass lens: a ray leaving the observer at angle theta crosses
-// the lens plane at xi, is bent towards the axis by alpha = 4GM/(c^2 xi) and
-// travels on to the source plane. At small radii alpha exceeds a full turn;
-// the tangent then gives wild values, which the table keeps as they are.
 void PlaceLens(LensState &state, ScrollPositions at)
 {
     state.LensOffsetX = PositionToOffset(at.x);
     state.LensOffsetY = PositionToOffset(at.y);
 }
 
+LensGeometry GeometryOf(const LensState &s)
+{
+    LensGeometry geometry;
+    geometry.sourceDistance = s.SourceDistance;
+    geometry.lensDistance = s.LensDistance;
+    geometry.strength = s.LensStrength;
+    return geometry;
+}
+
 void BuildDeflectionTable(LensState &s)
 {
+    const LensGeometry geometry = GeometryOf(s);
     for (int r = 1; r <= TracedRadius; ++r) {
-        s.RayAngle = std::atan(r / RayAngleDivisor);
-        s.ImpactParameter = std::tan(s.RayAngle) * s.LensDistance;
-        s.DeflectionAngle = s.LensStrength / s.ImpactParameter;
-        s.SourceRadius = s.ImpactParameter
-            - std::tan(s.DeflectionAngle - s.RayAngle) * (s.SourceDistance - s.LensDistance);
-        s.DeflectionTable.at(r) = RoundToInt(s.SourceRadius);
+        const LensRay ray = RayThroughLens(r, geometry);
+        s.RayAngle = ray.rayAngle;
+        s.ImpactParameter = ray.impactParameter;
+        s.DeflectionAngle = ray.deflectionAngle;
+        s.SourceRadius = ray.sourceRadius;
+        s.DeflectionTable.at(r) = RoundToInt(ray.sourceRadius);
     }
 }
 
@@ -48,9 +54,10 @@ void ResetModel(LensState &s, Canvas &display)
     s.WorkBitmap = s.SourcePicture;
     for (int r = 1; r < TableSize; ++r)
         s.DeflectionTable[r] = NoRay;
-    s.SourceDistance = ModelSourceDistance;
-    s.LensDistance = ModelLensDistance;
-    s.LensStrength = ModelLensStrength;
+    const LensGeometry model;
+    s.SourceDistance = model.sourceDistance;
+    s.LensDistance = model.lensDistance;
+    s.LensStrength = model.strength;
     s.LensOffsetX = 0;
     s.LensOffsetY = 0;
     BuildDeflectionTable(s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "geometry.h"
 #include "state.h"
 
 #include <cstdint>
@@ -22,10 +23,15 @@ struct ScrollPositions {
 // Sets both lens offsets from the scroll positions.
 void PlaceLens(LensState &state, ScrollPositions at);
 
+// The lens the state holds, with the table's ray angle divisor.
+LensGeometry GeometryOf(const LensState &state);
+
+// Entry r of the table is where the ray through radius r meets the source
+// plane, rounded; the state keeps the steps of the last ray, r = TracedRadius.
 void BuildDeflectionTable(LensState &state);
 
-// Wipes the display, restores WorkBitmap to the source picture, puts the
-// lens back on the star and rebuilds the table.
+// Wipes the display, restores WorkBitmap to the source picture, gives the
+// state the model's lens, puts it back on the star and rebuilds the table.
 void ResetModel(LensState &state, Canvas &display);
 
 } // namespace lens

@@ -3,15 +3,11 @@
 #include "buffercanvas.h"
 #include "model.h"
 
-#include <cmath>
-
 namespace lens {
 
 int EinsteinRingRadius(const LensState &s)
 {
-    return RoundToInt(std::sqrt(s.LensStrength * s.LensDistance * (s.SourceDistance - s.LensDistance)
-                                / s.SourceDistance)
-                      * 2);
+    return RoundToInt(EinsteinRadiusOf(GeometryOf(s)));
 }
 
 void DrawEinsteinRing(const LensState &s, Canvas &canvas)

@@ -9,8 +9,7 @@
 
 namespace lens {
 
-// The Einstein ring radius at the image plane, rounded [pixels]:
-// 2 * sqrt(4GM/c^2 * Dl * (Ds - Dl) / Ds), the factor 2 being Ds / Dl.
+// The Einstein radius of the state's lens, rounded [pixels].
 int EinsteinRingRadius(const LensState &state);
 
 // A dotted, unfilled circle around the lens as the offsets stand; it keeps

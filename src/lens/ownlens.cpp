@@ -19,18 +19,6 @@ bool IsLens(const LensGeometry &g)
         && positive(g.strength) && positive(g.rayAngleDivisor);
 }
 
-// The table's steps up to the deflection, for a ray r pixels from the lens.
-struct Ray {
-    double theta, xi, alpha;
-};
-
-Ray RayAt(double r, const LensGeometry &g)
-{
-    const double theta = std::atan(r / g.rayAngleDivisor);
-    const double xi = std::tan(theta) * g.lensDistance;
-    return {theta, xi, g.strength / xi};
-}
-
 // On the outer branch beta(r) = s reads alpha - theta = arctan((xi - s) /
 // (Ds - Dl)), both sides within (-pi/2, pi/2). Their difference falls
 // strictly, from +infinity at the lens to -pi far out, so it has exactly
@@ -41,12 +29,12 @@ struct Mismatch {
 
 Mismatch MismatchAt(double r, double s, const LensGeometry &g)
 {
-    const Ray ray = RayAt(r, g);
+    const LensRay ray = RayThroughLens(r, g);
     const double gap = g.sourceDistance - g.lensDistance;
-    const double x = r / g.rayAngleDivisor, q = (ray.xi - s) / gap;
-    const double slope = -ray.alpha / r - 1 / (g.rayAngleDivisor * (1 + x * x))
+    const double x = r / g.rayAngleDivisor, q = (ray.impactParameter - s) / gap;
+    const double slope = -ray.deflectionAngle / r - 1 / (g.rayAngleDivisor * (1 + x * x))
         - g.lensDistance / (g.rayAngleDivisor * gap * (1 + q * q));
-    return {ray.alpha - ray.theta - std::atan(q), slope};
+    return {ray.deflectionAngle - ray.rayAngle - std::atan(q), slope};
 }
 
 // Newton's steps inside a shrinking bracket, halving it when a step would
@@ -175,8 +163,7 @@ double Integrate(const F &f, double a, double b)
 
 double OwnLensSourceRadius(double r, const LensGeometry &g)
 {
-    const Ray ray = RayAt(r, g);
-    return ray.xi - std::tan(ray.alpha - ray.theta) * (g.sourceDistance - g.lensDistance);
+    return RayThroughLens(r, g).sourceRadius;
 }
 
 double OwnLensImageRadius(double s, const LensGeometry &g)

@@ -1,27 +1,16 @@
 #pragma once
 
-#include "constants.h"
+#include "geometry.h"
 
 // The star's brightness under the program's own lens: the deflection
-// table's formula taken as a continuous mapping, with no rounding and no
-// pixels. A ray meeting the image plane r pixels from the lens in direction
-// phi lands at beta(r) in direction phi (beta < 0: on the far side), with
-//   theta = arctan(r / divisor), xi = tan(theta) Dl, alpha = strength / xi,
-//   beta = xi - tan(alpha - theta) (Ds - Dl).
+// table's formula (geometry.h) taken as a continuous mapping, with no
+// rounding and no pixels. A ray meeting the image plane r pixels from the
+// lens in direction phi lands at beta(r) in direction phi.
 // Close to the lens alpha - theta passes pi/2 and the tangent wraps round
 // again and again; only the branch outside that, where beta rises from
 // -infinity to +infinity, is taken. Unlike the textbook lens equation
 // beta = r - E^2 / r this keeps the angles whole.
 namespace lens {
-
-// Distances from the observer [pixels] and 4GM/c^2 [pixels]; the ray angle
-// divisor equals the source distance, so that without a lens beta = r.
-struct LensGeometry {
-    double sourceDistance = ModelSourceDistance;
-    double lensDistance = ModelLensDistance;
-    double strength = ModelLensStrength;
-    double rayAngleDivisor = RayAngleDivisor;
-};
 
 // beta(r) [pixels] for a ray r pixels from the lens, on any branch.
 double OwnLensSourceRadius(double r, const LensGeometry &geometry = {});

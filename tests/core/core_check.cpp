@@ -7,6 +7,7 @@
 #include "lens/model.h"
 #include "lens/pictures.h"
 #include "lens/run.h"
+#include "../referencerows.h"
 
 #include <cstdio>
 #include <limits>
@@ -29,31 +30,23 @@ void CheckTable()
     lens::LensState state;
     lens::NoDisplay display;
     lens::ResetModel(state, display);
-    const struct {
-        int r, entry;
-    } reference[] = {{0, 0}, {1, 570}, {4, -2272}, {11, 9159}, {12, -6019}, {20, -595},
-                     {95, 0}, {96, 2},  {100, 10},  {540, 519}, {541, lens::NoRay}, {600, lens::NoRay}};
-    for (const auto &row : reference)
-        Check(state.DeflectionTable[row.r] == row.entry, "table entry " + std::to_string(row.r) + " is "
-                                                             + std::to_string(state.DeflectionTable[row.r]));
+    for (const reference::TableRow &row : reference::TableRows)
+        Check(state.DeflectionTable[row.radius] == row.entry,
+              "table entry " + std::to_string(row.radius) + " is " + std::to_string(state.DeflectionTable[row.radius]));
 }
 
 void CheckRuns()
 {
     lens::LensState state;
     state.SourcePicture = lens::MakeSourcePicture();
-    Check(lens::CountLitPixels(state.SourcePicture) == lens::StarPixels, "the star's lit pixels");
+    Check(lens::CountLitPixels(state.SourcePicture) == lens::BrightnessNorm, "the star's lit pixels");
     lens::NoDisplay display;
-    const struct {
-        int x, y, lit;
-        const char *reading;
-    } runs[] = {{-70, -20, 1674, "1.67"}, {0, 0, 10785, "10.73"}, {-340, 0, 1024, "1.02"}, {340, 0, 1024, "1.02"}};
-    for (const auto &run : runs) {
-        lens::LensedPictureRun(state, display, lens::ScrollPositions{run.x, run.y});
+    for (const reference::RunRow &run : reference::RunRows) {
+        lens::LensedPictureRun(state, display, lens::ScrollPositions{run.scrollX, run.scrollY});
         const int lit = lens::CountLitPixels(state.WorkBitmap);
-        const std::string at = std::to_string(run.x) + ", " + std::to_string(run.y);
-        Check(lit == run.lit, "lit pixels at " + at + ": " + std::to_string(lit));
-        Check(lens::FormatFixed(lens::MeasureBrightness(state.WorkBitmap), 2) == run.reading, "reading at " + at);
+        Check(lit == run.lit, std::string("lit pixels, ") + run.name + ": " + std::to_string(lit));
+        Check(lens::FormatFixed(lens::MeasureBrightness(state.WorkBitmap), 2) == run.reading,
+              std::string("reading, ") + run.name);
     }
 }
 
