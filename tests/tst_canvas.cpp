@@ -108,8 +108,10 @@ QString EllipseDifference(BufferCanvas &canvas, const QRect &box, PenStyle pen, 
 // Empty when the canvas shows `beneath` everywhere but on dots of the pen's
 // colour, each a pixel of Qt's solid outline of the box; the dots go to
 // `dots`, relative to the box, row by row.
-QString DotsOver(const std::uint32_t *actual, const QImage &beneath, const QRect &box, std::vector<QPoint> &dots)
+QString DotsOver(const std::uint32_t *actual, const QImage &drawn, const QRect &box, std::vector<QPoint> &dots)
 {
+    // In the canvas's byte order.
+    const QImage beneath = drawn.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const QImage outline = Outline(box.size());
     dots.clear();
     for (int y = 0; y < Height; ++y) {
