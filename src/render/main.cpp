@@ -103,9 +103,9 @@ std::unique_ptr<QCoreApplication> MakeApplication(char *program, bool chart)
 // Qt sees none of the arguments, and bad ones are reported before Qt starts.
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int k = 1; k < argc; ++k)
-        arguments << QString::fromLocal8Bit(argv[k]);
+        arguments << QByteArray(argv[k]);
     try {
         const Options options = ParseOptions(arguments);
         if (options.mode == Options::Mode::Help) {
@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
         Outputs outputs = OpenOutputs(options);
         // Before the application, whose start-up may have words of its own
         // for the standard error.
-        const Source source = LoadSource(options.source);
+        const Source source = LoadSource(options.source, options.sourceBytes);
         const auto app = MakeApplication(argv[0], !options.plot.isEmpty());
         lens::LensState state;
         lens::SetSource(state, source.picture);

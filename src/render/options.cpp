@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "lens/format.h"
+#include "lens/ownpicture.h"
 
 #include <QLocale>
 #include <QMap>
@@ -22,19 +23,23 @@ const QStringList FlagOptions = {"--overlays", "--sweep", "--help", "-h", "--ver
 
 struct Parsed {
     QMap<QString, QString> values;
+    // The values as given, for a file name that is no text.
+    QMap<QString, QByteArray> bytes;
     QSet<QString> flags;
 };
 
 // Splits "--name value" and "--name=value"; a value may start with '-'.
-Parsed Split(const QStringList &arguments)
+Parsed Split(const QList<QByteArray> &arguments)
 {
     Parsed parsed;
     for (int k = 0; k < arguments.size(); ++k) {
-        QString name = arguments[k], value;
+        QString name = QString::fromLocal8Bit(arguments[k]), value;
+        QByteArray bytes;
         const int equals = name.indexOf('=');
         const bool inlineValue = name.startsWith("--") && equals > 0;
         if (inlineValue) {
             value = name.mid(equals + 1);
+            bytes = arguments[k].mid(arguments[k].indexOf('=') + 1);
             name = name.left(equals);
         }
         if (FlagOptions.contains(name)) {
@@ -49,11 +54,13 @@ Parsed Split(const QStringList &arguments)
         if (!inlineValue) {
             if (++k == arguments.size())
                 throw UsageError(QStringLiteral("%1 braucht einen Wert").arg(name));
-            value = arguments[k];
+            bytes = arguments[k];
+            value = QString::fromLocal8Bit(bytes);
         }
         if (parsed.values.contains(name))
             throw UsageError(QStringLiteral("%1 ist mehrfach angegeben").arg(name));
         parsed.values.insert(name, value);
+        parsed.bytes.insert(name, bytes);
     }
     return parsed;
 }
@@ -87,11 +94,14 @@ int ParseHundredths(const QString &option, const QString &text, int limit)
     const double value = QLocale::c().toDouble(number, &ok);
     if (!ok || !std::isfinite(value))
         throw UsageError(QStringLiteral("%1 erwartet eine Zahl, nicht %2").arg(option, Quoted(text)));
+    // The number as read, without the blanks and line breaks around it.
+    const QString shown = text.trimmed();
     const double hundredths = value * 100;
     if (std::abs(hundredths) > limit + 1e-6)
-        throw UsageError(QStringLiteral("%1 %2 liegt außerhalb von -%3 bis %3").arg(option, text, Limit(limit)));
+        throw UsageError(QStringLiteral("%1 %2 liegt außerhalb von -%3 bis %3").arg(option, shown, Limit(limit)));
     if (std::abs(hundredths - std::round(hundredths)) > 1e-6)
-        throw UsageError(QStringLiteral("%1 %2 liegt nicht auf dem Raster von 0,01 Einstein-Radien").arg(option, text));
+        throw UsageError(
+            QStringLiteral("%1 %2 liegt nicht auf dem Raster von 0,01 Einstein-Radien").arg(option, shown));
     return int(std::round(hundredths));
 }
 
@@ -99,15 +109,15 @@ int ParseHundredths(const QString &option, const QString &text, int limit)
 
 QString Quoted(const QString &text)
 {
-    QString shown = text;
-    for (QChar &c : shown)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph)
-            c = QLatin1Char('?');
-    return QStringLiteral("„%1“").arg(shown);
+    return Quoted(text.toUtf8());
 }
 
-Options ParseOptions(const QStringList &arguments)
+QString Quoted(const QByteArray &utf8)
+{
+    return QString::fromStdString(lens::QuotedName(lens::Texts(), utf8.toStdString()));
+}
+
+Options ParseOptions(const QList<QByteArray> &arguments)
 {
     const Parsed parsed = Split(arguments);
     Options options;
@@ -137,6 +147,7 @@ Options ParseOptions(const QStringList &arguments)
     options.plot = FileName(parsed, "--plot");
     if (parsed.values.contains("--source")) {
         options.source = parsed.values["--source"];
+        options.sourceBytes = parsed.bytes["--source"];
         if (options.source.isEmpty())
             throw UsageError(QStringLiteral("--source braucht einen Namen oder einen Dateinamen"));
     }

@@ -2,6 +2,8 @@
 
 #include "lens/model.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,16 +37,22 @@ struct Options {
     // unless a chart is asked for instead.
     QString csv;
     QString plot;
-    // A shipped picture's name or a file.
+    // A shipped picture's name or a file, and the bytes the user gave for
+    // it, which open the file even where they are no text.
     QString source = QStringLiteral("stern");
+    QByteArray sourceBytes = "stern";
 };
 
-// The arguments without the program name. Throws UsageError.
-Options ParseOptions(const QStringList &arguments);
+// The arguments without the program name, as the system hands them over.
+// Throws UsageError.
+Options ParseOptions(const QList<QByteArray> &arguments);
 
 QString HelpText();
 
-// Text the user gave, in German quotes and on one line whatever it holds.
+// Text the user gave, as the core quotes it in messages: in quotation
+// marks and on one line whatever it holds. A file name given as bytes may
+// be no text at all.
 QString Quoted(const QString &text);
+QString Quoted(const QByteArray &utf8);
 
 } // namespace render
