@@ -19,14 +19,18 @@ struct RenderResult {
 };
 
 // The built lenssim-render, under a German locale so that a decimal comma
-// would show if the output followed the user's locale.
-inline RenderResult Render(const QStringList &arguments, const QString &workingDirectory = {})
+// would show if the output followed the user's locale; `variables` adds
+// to its environment ("NAME=value").
+inline RenderResult Render(const QStringList &arguments, const QString &workingDirectory = {},
+                           const QStringList &variables = {})
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LANG", "de_DE.UTF-8");
     environment.insert("LC_ALL", "de_DE.UTF-8");
+    for (const QString &variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     process.setProcessEnvironment(environment);
     process.start(LENSSIM_RENDER_BINARY, arguments);
     if (!process.waitForFinished(60000))

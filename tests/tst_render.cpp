@@ -195,6 +195,15 @@ void TestRender::badInput_data()
     QTest::addRow("empty source") << QStringList{"--source="} << "--source braucht";
     QTest::addRow("chart into no directory, csv fine")
         << QStringList{"--sweep", "--csv", "@/a.csv", "--plot", "@/fehlt/b.png"} << "Verzeichnis";
+    // Names and values as the user gave them, on one line.
+    QTest::addRow("a line break in the picture's directory")
+        << QStringList{"--output", "@/fehlt\nda/a.png"} << "das Verzeichnis von „@/fehlt?da/a.png“ gibt es nicht";
+    QTest::addRow("an escape in the CSV's directory")
+        << QStringList{"--sweep", "--csv", "@/\x1b[2J/a.csv"} << "das Verzeichnis von „@/?[2J/a.csv“ gibt es nicht";
+    QTest::addRow("a turned direction in the chart's directory")
+        << QStringList{"--sweep", "--plot", "@/\u202Egnp\r/b.png"} << "das Verzeichnis von „@/?gnp?/b.png“";
+    QTest::addRow("a line break after a number") << QStringList{"--x", "5\n"} << "--x „5“ liegt außerhalb";
+    QTest::addRow("a control character in an unknown option") << QStringList{"--zo\x7fom"} << "„--zo?om“";
 }
 
 // "@" stands for an empty temporary directory, which must stay empty.
@@ -210,7 +219,7 @@ void TestRender::badInput()
     QCOMPARE(result.out, QString());
     QVERIFY2(result.err.startsWith("lenssim-render: ") && result.err.endsWith('\n') && result.err.count('\n') == 1,
              qPrintable(result.err));
-    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY2(result.err.contains(message.replace('@', dir.path())), qPrintable(result.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 

@@ -1,5 +1,6 @@
 #include "lens/brightness.h"
 #include "lens/format.h"
+#include "lens/ownpicture.h"
 #include "lens/run.h"
 #include "lensqt/resourcepictures.h"
 #include "renderprocess.h"
@@ -10,9 +11,13 @@
 #include <QImageWriter>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -163,6 +168,169 @@ QByteArray ClaimingSize(QByteArray png, quint32 width, quint32 height)
     return png;
 }
 
+QByteArray Chunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    chunk += QByteArray(type) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian(Crc32(chunk.mid(4)), crc.data());
+    return chunk + crc;
+}
+
+// A whole grey PNG of the given size, made by hand: Qt's writer would need
+// the picture in memory first.
+QByteArray GreyPng(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8; // bits per sample; colour type 0, grey
+    QByteArray rows;
+    rows.reserve(qsizetype(height) * (width + 1));
+    for (quint32 y = 0; y < height; ++y)
+        rows += '\0' + QByteArray(width, '\x80');
+    // qCompress puts the length before the zlib stream.
+    return "\x89PNG\r\n\x1a\n" + Chunk("IHDR", header) + Chunk("IDAT", qCompress(rows).mid(4))
+           + Chunk("IEND", {});
+}
+
+// The segments of a JPEG: each marker with what follows it up to the next
+// marker, scans with their coded data.
+QList<QByteArray> JpegSegments(const QByteArray &jpeg)
+{
+    QList<QByteArray> segments;
+    int start = 0;
+    for (int at = 2; at + 1 < jpeg.size(); ++at) {
+        const auto code = quint8(jpeg[at + 1]);
+        if (quint8(jpeg[at]) != 0xFF || code == 0 || code == 0xFF || (code >= 0xD0 && code <= 0xD7))
+            continue;
+        segments << jpeg.mid(start, at - start);
+        start = at;
+        if (code != 0xDA && code != 0xD9)
+            at += qFromBigEndian<quint16>(jpeg.constData() + at + 2) + 1;
+    }
+    return segments << jpeg.mid(start);
+}
+
+// A progressive JPEG in the given number of scans: the encoder's own, and
+// its last one again as often as needed, which the decoder takes with a
+// warning.
+QByteArray JpegInScans(int scans)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(Pattern({140, 80}).convertToFormat(QImage::Format_RGB32)))
+        return {};
+    QList<QByteArray> segments = JpegSegments(buffer.data());
+    const QByteArray end = segments.takeLast();
+    const int written = int(std::count_if(segments.begin(), segments.end(),
+                                          [](const QByteArray &s) { return s.startsWith("\xFF\xDA"); }));
+    if (written < 2 || written > scans || !segments.last().startsWith("\xFF\xDA"))
+        return {};
+    for (int k = written; k < scans; ++k)
+        segments << segments.last();
+    return segments.join() + end;
+}
+
+// A BMP in run-length code, RLE8 or RLE4, written from steps, and the
+// picture it stands for: the pixels its runs set, in colours none of them
+// black, and every other pixel transparent.
+class RunLengthBmp {
+public:
+    RunLengthBmp(int bits, QSize size) : bits_(bits), expected_(size, QImage::Format_ARGB32)
+    {
+        expected_.fill(Qt::transparent);
+        for (int k = 0; k < (1 << bits); ++k)
+            palette_ << qRgb(255 - k / 2, 40 + k / 2, 90 + (k * 37) % 160);
+    }
+
+    // A row's worth of pixels from x on, in runs of at most 255.
+    void run(int count, int index)
+    {
+        for (; count > 0; count -= 255) {
+            const int n = std::min(count, 255);
+            stream_ += char(n);
+            stream_ += char(bits_ == 8 ? index : index << 4 | index);
+            for (int k = 0; k < n; ++k)
+                expected_.setPixel(x_ + k, expected_.height() - 1 - y_, palette_[index]);
+            x_ += n;
+        }
+    }
+    void endOfLine()
+    {
+        stream_ += QByteArray("\0\0", 2);
+        x_ = 0;
+        ++y_;
+    }
+    void jump(int dx, int dy)
+    {
+        stream_ += QByteArray("\0\2", 2) + char(dx) + char(dy);
+        x_ += dx;
+        y_ += dy;
+    }
+    void endOfBitmap() { stream_ += QByteArray("\0\1", 2); }
+    int row() const { return y_; }
+
+    QByteArray file() const
+    {
+        QByteArray colours;
+        for (QRgb c : palette_)
+            colours += QByteArray(1, char(qBlue(c))) + char(qGreen(c)) + char(qRed(c)) + '\0';
+        const int offset = 14 + 40 + colours.size();
+        QByteArray header(offset - colours.size(), '\0');
+        const auto put = [&header](int at, quint32 value, int bytes) {
+            for (int k = 0; k < bytes; ++k)
+                header[at + k] = char(value >> 8 * k);
+        };
+        header[0] = 'B';
+        header[1] = 'M';
+        put(2, quint32(offset + stream_.size()), 4);
+        put(10, quint32(offset), 4);
+        put(14, 40, 4);
+        put(18, quint32(expected_.width()), 4);
+        put(22, quint32(expected_.height()), 4);
+        put(26, 1, 2);
+        put(28, quint32(bits_), 2);
+        put(30, bits_ == 8 ? 1 : 2, 4); // BI_RLE8, BI_RLE4
+        put(34, quint32(stream_.size()), 4);
+        put(46, quint32(palette_.size()), 4);
+        return header + colours + stream_;
+    }
+    const QImage &expected() const { return expected_; }
+
+private:
+    int bits_;
+    QImage expected_;
+    QList<QRgb> palette_;
+    QByteArray stream_;
+    int x_ = 0, y_ = 0;
+};
+
+// Rows run, rows skipped by a jump, rows ended early, and the picture's
+// top half left out by an early end.
+RunLengthBmp WithGaps(int bits)
+{
+    RunLengthBmp bmp(bits, {700, 400});
+    const int colours = 1 << bits;
+    while (bmp.row() < 10) {
+        bmp.run(100, 1);
+        bmp.run(50, 2);
+        bmp.endOfLine();
+    }
+    bmp.jump(30, 5);
+    bmp.run(200, 3);
+    bmp.endOfLine();
+    while (bmp.row() < 200) {
+        bmp.run(bmp.row() % 3 ? 700 : 420, bmp.row() % colours);
+        bmp.endOfLine();
+    }
+    bmp.endOfBitmap();
+    return bmp;
+}
+
 QByteArray FirstHalf(const QByteArray &data)
 {
     return data.left(data.size() / 2);
@@ -202,8 +370,41 @@ bool WriteFile(const QString &path, const QByteArray &content)
 }
 
 // A file with the content given, or that content followed by a hole up to
-// the given size, or no file at all.
+// a byte over 256 MB, or no file at all.
 enum class Kind { File, Large, Directory, Missing, Fifo };
+
+// The tool on the file of the given name in the directory, which a shell
+// names, so that the name reaches it as the bytes it is, text or not.
+RenderResult RenderNamedByShell(const QString &directory, const QByteArray &pattern)
+{
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    process.start("/bin/sh", {"-c", "exec \"$0\" --source " + QString::fromLatin1(pattern) + " --output aus.png",
+                              LENSSIM_RENDER_BINARY});
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Files whose names Qt cannot give back, removed by their bytes.
+struct RemovedAtEnd {
+    QList<QByteArray> paths;
+    ~RemovedAtEnd()
+    {
+        for (const QByteArray &path : paths)
+            std::remove(path.constData());
+    }
+};
+
+bool WriteFileNamed(const QByteArray &path, const QByteArray &content)
+{
+    QFile file;
+    FILE *stream = std::fopen(path.constData(), "wb");
+    const bool written = stream && file.open(stream, QIODevice::WriteOnly) && file.write(content) == content.size();
+    file.close();
+    return stream && std::fclose(stream) == 0 && written;
+}
 
 } // namespace
 
@@ -220,6 +421,11 @@ private slots:
     void sweepOfAnotherSource();
     void badFiles_data();
     void badFiles();
+    void atTheLimits_data();
+    void atTheLimits();
+    void runLengthGaps_data();
+    void runLengthGaps();
+    void nameThatIsNoText();
 };
 
 void TestRenderSources::embeddedPictures()
@@ -360,16 +566,27 @@ void TestRenderSources::badFiles_data()
         file("WebP cut in half", "halb.webp", FirstHalf(Encoded(picture.convertToFormat(QImage::Format_RGB32), "webp")),
              cut);
     file("PNG header of 100,000 x 100,000 pixels", "riesig.png", ClaimingSize(png, 100000, 100000),
-         "ist mit 100000 × 100000 Pixeln zu groß");
+         "ist mit 100000 × 100000 Pixeln zu groß (höchstens 50 Millionen Pixel)");
+    file("PNG header of a pixel over 50 million", "lang.png", ClaimingSize(png, 14041, 3561),
+         "ist mit 14041 × 3561 Pixeln zu groß");
+    // The header is within the limit; the data is not there.
+    file("PNG header of exactly 50 million pixels, its data missing", "leer.png", ClaimingSize(png, 10000, 5000),
+         cut);
+    file("JPEG in 101 scans", "gestuft.jpg", JpegInScans(101),
+         "ist ein JPEG in mehr als 100 Durchgängen und bräuchte zu lange zum Entpacken");
     file("PPM, a format not read", "bild.ppm", Encoded(picture, "ppm"), notRead);
     QImage black(700, 400, QImage::Format_RGB32);
     black.fill(Qt::black);
-    file("entirely black", "schwarz.png", Encoded(black, "png"), "ist ganz schwarz");
-    QTest::addRow("a PNG of 257 MB") << "lang.png" << Kind::Large << png << "ist mit 257 MB zu groß";
+    file("entirely black", "schwarz.png", Encoded(black, "png"),
+         "ist ganz schwarz: Ohne ein leuchtendes Pixel gibt es keine Helligkeit");
+    QTest::addRow("a PNG a byte over 256 MB") << "lang.png" << Kind::Large << png
+                                              << "ist mit 257 MB zu groß (höchstens 256 MB)";
     QTest::addRow("directory") << "Ordner.png" << Kind::Directory << QByteArray() << "ist ein Verzeichnis";
     QTest::addRow("missing") << "fehlt.png" << Kind::Missing << QByteArray() << "gibt es nicht";
     QTest::addRow("missing, a line break in the name") << "zwei\nzeilen.png" << Kind::Missing << QByteArray()
                                                        << "gibt es nicht";
+    QTest::addRow("escapes and a turned direction in the name")
+        << "\x1b[2J\u202Egnp.exe" << Kind::File << QByteArray() << "ist leer";
 #ifdef Q_OS_UNIX
     QTest::addRow("FIFO, which would block") << "fifo.png" << Kind::Fifo << QByteArray() << "keine gewöhnliche Datei";
 #endif
@@ -388,7 +605,7 @@ void TestRenderSources::badFiles()
     if (kind == Kind::File || kind == Kind::Large)
         QVERIFY(WriteFile(path, content));
     if (kind == Kind::Large)
-        QVERIFY(QFile::resize(path, 257LL << 20));
+        QVERIFY(QFile::resize(path, MaxPictureFileBytes + 1));
     if (kind == Kind::Directory)
         QVERIFY(QDir(in.path()).mkdir(name));
 #ifdef Q_OS_UNIX
@@ -401,12 +618,94 @@ void TestRenderSources::badFiles()
         const RenderResult result = Render(QStringList{"--source", path} + outputs);
         QCOMPARE(result.status, 2);
         QCOMPARE(result.out, QString());
-        const QString named = QStringLiteral("lenssim-render: „%1“ ").arg(QString(path).replace('\n', '?'));
+        QString shown = path;
+        shown.replace(QRegularExpression("[\\x00-\\x1f\\x{202e}]"), "?");
+        const QString named = QStringLiteral("lenssim-render: „%1“ ").arg(shown);
         QVERIFY2(result.err.startsWith(named) && result.err.count('\n') == 1 && result.err.endsWith('\n'),
                  qPrintable(result.err));
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+}
+
+void TestRenderSources::atTheLimits_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("sourceLit");
+    const QImage picture = Pattern({700, 400});
+    const int lit = 700 * 400;
+    QTest::addRow("a PNG of exactly 50 million pixels") << GreyPng(10000, 5000) << qint64(0) << 700 * 350;
+    QTest::addRow("a file of exactly 256 MB") << Encoded(picture, "png") << MaxPictureFileBytes << lit;
+    QTest::addRow("a JPEG in exactly 100 scans") << JpegInScans(100) << qint64(0) << 700 * 400;
+}
+
+// Right at each limit a picture is still taken.
+void TestRenderSources::atTheLimits()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
+    QVERIFY(!content.isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("grenze");
+    QVERIFY(WriteFile(file, content));
+    if (size > 0)
+        QVERIFY(QFile::resize(file, size));
+    const RenderResult result = Render({"--source", file});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QTEST(DataLine(result.out).value("source_lit").toInt(), "sourceLit");
+}
+
+void TestRenderSources::runLengthGaps_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QString>("perturb");
+    // glibc fills what malloc hands out with the byte's complement: indices
+    // 10 and 5, which are colours of the palette.
+    for (int bits : {8, 4})
+        for (const char *perturb : {"245", "250"})
+            QTest::addRow("RLE%d, MALLOC_PERTURB_=%s", bits, perturb) << bits << QString::fromLatin1(perturb);
+}
+
+// Pixels the file leaves out are black, whatever the memory held: the
+// trace is that of the picture the runs stand for, under two fillings of
+// freshly allocated memory.
+void TestRenderSources::runLengthGaps()
+{
+    QFETCH(int, bits);
+    QFETCH(QString, perturb);
+    const RunLengthBmp bmp = WithGaps(bits);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("lauflaenge.bmp"), out = dir.filePath("aus.png");
+    QVERIFY(WriteFile(file, bmp.file()));
+    QCOMPARE(QImage(file).size(), QSize(700, 400));
+    const RenderResult result = Render({"--source", file, "--output", out}, {}, {"MALLOC_PERTURB_=" + perturb});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    const Picture source = Placed(bmp.expected(), {0, 0, 700, 400});
+    QCOMPARE(DataLine(result.out).value("source_lit").toInt(), CountLitPixels(source));
+    QCOMPARE(FirstDifference(QImage(out).convertToFormat(QImage::Format_RGB32), PictureOf(TraceOf(source))),
+             QString());
+}
+
+// A name the system takes but that is no UTF-8 opens the file all the
+// same, and a message shows it masked.
+void TestRenderSources::nameThatIsNoText()
+{
+    QTemporaryDir dir;
+    const QByteArray directory = QFile::encodeName(dir.path()) + '/';
+    const RemovedAtEnd files{{directory + "bild-\xff.png", directory + "leer-\xfe\x1b.png"}};
+    QVERIFY(WriteFileNamed(files.paths[0], Encoded(Pattern({700, 400}), "png")));
+    RenderResult result = RenderNamedByShell(dir.path(), "bild-*.png");
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(DataLine(result.out).value("source_lit").toInt(), 700 * 400);
+
+    QVERIFY(WriteFileNamed(files.paths[1], {}));
+    result = RenderNamedByShell(dir.path(), "leer-*.png");
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.err, QStringLiteral("lenssim-render: „leer-??.png“ ist leer\n"));
 }
 
 QTEST_MAIN(TestRenderSources)

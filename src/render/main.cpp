@@ -105,9 +105,9 @@ int main(int argc, char *argv[])
 {
     // German, numbers with a decimal comma.
     const lens::Texts texts(lens::Texts::SourceLanguage, ",");
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int k = 1; k < argc; ++k)
-        arguments << QString::fromLocal8Bit(argv[k]);
+        arguments << QByteArray(argv[k]);
     try {
         const Options options = ParseOptions(arguments, texts);
         if (options.mode == Options::Mode::Help) {
@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
         Outputs outputs = OpenOutputs(options);
         // Before the application, whose start-up may have words of its own
         // for the standard error.
-        const Source source = LoadSource(options.source);
+        const Source source = LoadSource(options.source, options.sourceBytes);
         const auto app = MakeApplication(argv[0], !options.plot.isEmpty());
         lens::LensState state;
         lens::SetSource(state, source.picture);

@@ -2,6 +2,7 @@
 
 #include "lens/brightness.h"
 #include "lens/constants.h"
+#include "lens/ownpicture.h"
 
 #include <QLocale>
 #include <QMap>
@@ -29,19 +30,23 @@ const QStringList FlagOptions = {"--overlays", "--sweep", "--help", "-h", "--ver
 
 struct Parsed {
     QMap<QString, QString> values;
+    // The values as given, for a file name that is no text.
+    QMap<QString, QByteArray> bytes;
     QSet<QString> flags;
 };
 
 // Splits "--name value" and "--name=value"; a value may start with '-'.
-Parsed Split(const lens::Texts &t, const QStringList &arguments)
+Parsed Split(const lens::Texts &t, const QList<QByteArray> &arguments)
 {
     Parsed parsed;
     for (int k = 0; k < arguments.size(); ++k) {
-        QString name = arguments[k], value;
+        QString name = QString::fromLocal8Bit(arguments[k]), value;
+        QByteArray bytes;
         const int equals = name.indexOf('=');
         const bool inlineValue = name.startsWith("--") && equals > 0;
         if (inlineValue) {
             value = name.mid(equals + 1);
+            bytes = arguments[k].mid(arguments[k].indexOf('=') + 1);
             name = name.left(equals);
         }
         if (FlagOptions.contains(name)) {
@@ -56,11 +61,13 @@ Parsed Split(const lens::Texts &t, const QStringList &arguments)
         if (!inlineValue) {
             if (++k == arguments.size())
                 throw Error(t, "render.error.value_missing", {{"option", Utf8(name)}});
-            value = arguments[k];
+            bytes = arguments[k];
+            value = QString::fromLocal8Bit(bytes);
         }
         if (parsed.values.contains(name))
             throw Error(t, "render.error.repeated", {{"option", Utf8(name)}});
         parsed.values.insert(name, value);
+        parsed.bytes.insert(name, bytes);
     }
     return parsed;
 }
@@ -94,13 +101,15 @@ int ParseHundredths(const lens::Texts &t, const QString &option, const QString &
     const double value = QLocale::c().toDouble(number, &ok);
     if (!ok || !std::isfinite(value))
         throw Error(t, "render.error.not_a_number", {{"option", Utf8(option)}, {"text", Utf8(Quoted(text))}});
+    // The number as read, without the blanks and line breaks around it.
+    const std::string shown = Utf8(Quoted(text.trimmed()));
     const double hundredths = value * 100;
     if (std::abs(hundredths) > limit + 1e-6)
         throw Error(t, "render.error.out_of_range",
-                    {{"option", Utf8(option)}, {"text", Utf8(Quoted(text))}, {"limit", t.number(limit / 100.0, 2)}});
+                    {{"option", Utf8(option)}, {"text", shown}, {"limit", t.number(limit / 100.0, 2)}});
     if (std::abs(hundredths - std::round(hundredths)) > 1e-6)
         throw Error(t, "render.error.off_grid",
-                    {{"option", Utf8(option)}, {"text", Utf8(Quoted(text))}, {"step", t.number(lens::ScrollSmallStep / 100.0, 2)}});
+                    {{"option", Utf8(option)}, {"text", shown}, {"step", t.number(lens::ScrollSmallStep / 100.0, 2)}});
     return int(std::round(hundredths));
 }
 
@@ -108,15 +117,15 @@ int ParseHundredths(const lens::Texts &t, const QString &option, const QString &
 
 QString Quoted(const QString &text)
 {
-    QString shown = text;
-    for (QChar &c : shown)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph)
-            c = QLatin1Char('?');
-    return QStringLiteral("„%1“").arg(shown);
+    return Quoted(text.toUtf8());
 }
 
-Options ParseOptions(const QStringList &arguments, const lens::Texts &t)
+QString Quoted(const QByteArray &utf8)
+{
+    return QString::fromStdString(lens::QuotedName(lens::Texts(), utf8.toStdString()));
+}
+
+Options ParseOptions(const QList<QByteArray> &arguments, const lens::Texts &t)
 {
     const Parsed parsed = Split(t, arguments);
     Options options;
@@ -146,6 +155,7 @@ Options ParseOptions(const QStringList &arguments, const lens::Texts &t)
     options.plot = FileName(t, parsed, "--plot");
     if (parsed.values.contains("--source")) {
         options.source = parsed.values["--source"];
+        options.sourceBytes = parsed.bytes["--source"];
         if (options.source.isEmpty())
             throw Error(t, "render.error.source_missing");
     }

@@ -3,6 +3,8 @@
 #include "lens/model.h"
 #include "lens/texts.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,17 +38,22 @@ struct Options {
     // unless a chart is asked for instead.
     QString csv;
     QString plot;
-    // A shipped picture's name or a file.
+    // A shipped picture's name or a file, and the bytes the user gave for
+    // it, which open the file even where they are no text.
     QString source = QStringLiteral("stern");
+    QByteArray sourceBytes = "stern";
 };
 
-// The arguments without the program name. Throws UsageError, worded in
-// the texts' language.
-Options ParseOptions(const QStringList &arguments, const lens::Texts &texts);
+// The arguments without the program name, as the system hands them over.
+// Throws UsageError, worded in the texts' language.
+Options ParseOptions(const QList<QByteArray> &arguments, const lens::Texts &texts);
 
 QString HelpText(const lens::Texts &texts);
 
-// Text the user gave, in German quotes and on one line whatever it holds.
+// Text the user gave, as the core quotes it in messages: in quotation
+// marks and on one line whatever it holds. A file name given as bytes may
+// be no text at all.
 QString Quoted(const QString &text);
+QString Quoted(const QByteArray &utf8);
 
 } // namespace render

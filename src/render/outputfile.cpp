@@ -17,10 +17,10 @@ UsageError CannotWrite(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return UsageError(QStringLiteral("„%1“ ist ein Verzeichnis, keine Datei").arg(path));
+        return UsageError(QStringLiteral("%1 ist ein Verzeichnis, keine Datei").arg(Quoted(path)));
     if (!info.dir().exists())
-        return UsageError(QStringLiteral("das Verzeichnis von „%1“ gibt es nicht").arg(path));
-    return UsageError(QStringLiteral("„%1“ lässt sich nicht schreiben").arg(path));
+        return UsageError(QStringLiteral("das Verzeichnis von %1 gibt es nicht").arg(Quoted(path)));
+    return UsageError(QStringLiteral("%1 lässt sich nicht schreiben").arg(Quoted(path)));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "picturefile.h"
 
+#include "jpegscans.h"
+#include "lens/ownpicture.h"
 #include "options.h"
 
 #include <QFile>
@@ -10,9 +12,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -33,40 +39,86 @@ bool Readable(const QByteArray &format)
     return false;
 }
 
-QString FormatNames()
+std::string FormatNames()
 {
     QStringList names;
     for (const auto &f : Formats)
         if (QImageReader::supportedImageFormats().contains(f.format))
             names << QString::fromLatin1(f.name);
-    return names.join(QStringLiteral(", "));
+    return names.join(QStringLiteral(", ")).toStdString();
 }
 
-UsageError Refused(const QString &path, const QString &reason)
+// The refusals of one file, worded by the core's catalogue, each naming
+// the file as the user gave it.
+class Refusals {
+public:
+    explicit Refusals(const QByteArray &path) : name_(lens::QuotedName(texts_, path.toStdString())) {}
+
+    const lens::Texts &texts() const { return texts_; }
+    const std::string &name() const { return name_; }
+
+    static UsageError Error(const std::string &text) { return UsageError(QString::fromStdString(text)); }
+    // A text that names the file and nothing else.
+    UsageError operator()(std::string_view key) const { return Error(texts_(key, {{"name", name_}})); }
+    void check(lens::PictureCheck check, const lens::PictureFigures &figures = {}) const
+    {
+        if (check != lens::PictureCheck::Fine)
+            throw Error(lens::RefusalText(texts_, check, name_, figures));
+    }
+
+private:
+    lens::Texts texts_;
+    std::string name_;
+};
+
+#ifdef Q_OS_UNIX
+void CheckKind(const struct stat &status, const Refusals &refuse)
 {
-    return UsageError(QStringLiteral("%1 %2").arg(Quoted(path), reason));
+    if (S_ISDIR(status.st_mode))
+        throw refuse("picture.directory");
+    if (!S_ISREG(status.st_mode))
+        throw refuse("picture.notAFile");
 }
 
-// What the file system says, before a byte is read: a FIFO or a device
-// could block or never end, and a huge file fill the memory.
-void CheckFile(const QString &path)
+// What the file system says before the file is opened, since a FIFO or a
+// device could block, never end or act on being opened; and again of the
+// file opened, which may have been replaced meanwhile. The bytes the user
+// gave reach the system unchanged.
+void Open(const QByteArray &path, QFile &file, const Refusals &refuse)
 {
-    const QFileInfo info(path);
+    struct stat status {};
+    if (stat(path.constData(), &status) != 0)
+        throw refuse(errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? "picture.missing"
+                                                                                   : "picture.unreadable");
+    CheckKind(status, refuse);
+    const int descriptor = open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        throw refuse("picture.unreadable");
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        throw refuse("picture.unreadable");
+    }
+    if (fstat(descriptor, &status) != 0)
+        throw refuse("picture.unreadable");
+    CheckKind(status, refuse);
+    refuse.check(lens::CheckFileSize(status.st_size), {status.st_size});
+}
+#else
+void Open(const QByteArray &path, QFile &file, const Refusals &refuse)
+{
+    const QFileInfo info(QFile::decodeName(path));
     if (!info.exists())
-        throw Refused(path, QStringLiteral("gibt es nicht"));
+        throw refuse("picture.missing");
     if (info.isDir())
-        throw Refused(path, QStringLiteral("ist ein Verzeichnis, kein Bild"));
+        throw refuse("picture.directory");
     if (!info.isFile())
-        throw Refused(path, QStringLiteral("ist keine gewöhnliche Datei"));
-    if (!info.isReadable())
-        throw Refused(path, QStringLiteral("lässt sich nicht lesen"));
-    if (info.size() == 0)
-        throw Refused(path, QStringLiteral("ist leer"));
-    if (info.size() > (long long)MaxFileMegabytes << 20)
-        throw Refused(path, QStringLiteral("ist mit %1 MB zu groß (höchstens %2 MB)")
-                                .arg(info.size() >> 20)
-                                .arg(MaxFileMegabytes));
+        throw refuse("picture.notAFile");
+    refuse.check(lens::CheckFileSize(info.size()), {info.size()});
+    file.setFileName(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        throw refuse("picture.unreadable");
 }
+#endif
 
 // The file as the decoder reads it, noting where the decoder ran out of
 // data: reads that came back short, and reads at the very end.
@@ -102,7 +154,7 @@ bool CutShort(const QByteArray &format, const WatchedFile &file)
     return format == "bmp" ? file.shortReads > 0 : file.readsAtEnd > 0;
 }
 
-// Quiet while a decoder works: Qt's decoders complain through its message
+// Quiet while a decoder reads: Qt's decoders complain through its message
 // handler and libpng straight to the standard error, where the tool's one
 // line says what went wrong.
 class Quiet {
@@ -140,99 +192,131 @@ private:
 };
 
 // The format from the file's first bytes.
-QByteArray CheckFormat(const QString &path, QImageReader &reader)
+QByteArray CheckFormat(QImageReader &reader, const Refusals &refuse)
 {
     const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
     if (!Readable(format))
-        throw Refused(path, QStringLiteral("ist kein Bild in einem lesbaren Format (%1)").arg(FormatNames()));
+        throw Refusals::Error(
+            refuse.texts()("picture.unknownFormat", {{"name", refuse.name()}, {"formats", FormatNames()}}));
     return format;
+}
+
+// Counted from the file's start, leaving the reader's position as it was.
+void CheckScans(QFile &file, const Refusals &refuse)
+{
+    const qint64 position = file.pos();
+    file.seek(0);
+    const int scans = CountJpegScans(file, MaxJpegScans + 1);
+    file.seek(position);
+    if (scans > MaxJpegScans)
+        throw Refusals::Error(refuse.texts()("picture.tooManyScans",
+                                             {{"name", refuse.name()}, {"limit", std::to_string(MaxJpegScans)}}));
 }
 
 // The size from the file's header, before decoding. A decoded picture takes
 // at least 4 bytes a pixel once it is scaled.
-void CheckSize(const QString &path, QImageReader &reader)
+void CheckSize(QImageReader &reader, const Refusals &refuse)
 {
     const QSize size = reader.size();
-    if (size.isEmpty())
-        throw Refused(path, QStringLiteral("ist beschädigt: es nennt keine Bildgröße"));
-    const long long pixels = (long long)size.width() * size.height();
-    const QString measured = QStringLiteral("ist mit %1 × %2 Pixeln").arg(size.width()).arg(size.height());
-    if (pixels > MaxFilePixels)
-        throw Refused(path, QStringLiteral("%1 zu groß (höchstens %2 Millionen Pixel)")
-                                .arg(measured)
-                                .arg(MaxFilePixels / 1'000'000));
+    refuse.check(lens::CheckHeaderSize(size.width(), size.height()), {0, size.width(), size.height()});
     const QImage::Format decoded = reader.imageFormat();
     const int known = decoded == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(decoded).bitsPerPixel();
     const int bits = std::max(32, known);
-    if (pixels * bits / 8 > (long long)MaxDecodedMegabytes << 20)
-        throw Refused(path, QStringLiteral("%1 und %2 Bit je Pixel zu groß (entpackt höchstens %3 MB)")
-                                .arg(measured)
-                                .arg(bits)
-                                .arg(MaxDecodedMegabytes));
+    if ((long long)size.width() * size.height() * bits / 8 <= (long long)MaxDecodedMegabytes << 20)
+        return;
+    using std::to_string;
+    throw Refusals::Error(refuse.texts()("picture.decodedTooLarge",
+                                         {{"name", refuse.name()},
+                                          {"width", to_string(size.width())},
+                                          {"height", to_string(size.height())},
+                                          {"bits", to_string(bits)},
+                                          {"limit", to_string(MaxDecodedMegabytes)}}));
 }
 
-// The reader's format() asks the decoder again, reading where it stands:
-// the format is taken before decoding.
-QImage Decode(const QString &path, QImageReader &reader, const QByteArray &format, WatchedFile &file)
+// Into the picture given where the decoder takes it as it is. The reader's
+// format() asks the decoder again, reading where it stands: the format is
+// taken before decoding.
+void Decode(QImageReader &reader, const QByteArray &format, WatchedFile &file, QImage &image,
+            const Refusals &refuse)
 {
     file.shortReads = file.readsAtEnd = 0;
-    QImage image;
-    bool read = false;
-    {
-        const Quiet quiet;
-        read = reader.read(&image);
-    }
+    const bool read = reader.read(&image);
     if (!read || image.isNull() || CutShort(format, file))
-        throw Refused(path, QStringLiteral("ist beschädigt oder unvollständig"));
+        throw refuse("picture.damaged");
+}
+
+// A run-length BMP may leave pixels unset: escapes that jump ahead, or end a
+// row or the picture early. Qt's decoder leaves them as it finds them, so
+// the picture is decoded twice, into pictures filled differently
+// beforehand: where the two differ the file set nothing, and the pixel is
+// transparent, which shows black.
+QImage DecodeIndexedBmp(WatchedFile &file, QSize size, const Refusals &refuse)
+{
+    QImage passes[2];
+    for (int k = 0; k < 2; ++k) {
+        file.seek(0);
+        QImageReader reader(&file, "bmp");
+        passes[k] = QImage(size, QImage::Format_Indexed8);
+        passes[k].fill(uint(k));
+        const uchar *prepared = passes[k].constBits();
+        Decode(reader, "bmp", file, passes[k], refuse);
+        if (passes[k].constBits() != prepared)
+            throw std::logic_error("Qt's BMP decoder did not decode into the picture prepared for it");
+    }
+    QImage image = passes[0].convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const uchar *first = passes[0].constScanLine(y), *second = passes[1].constScanLine(y);
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            if (first[x] != second[x])
+                row[x] = 0;
+    }
     return image;
 }
 
-// The largest size of the same shape within the picture, at least a pixel
-// each way [pixels].
-QSize FittedSize(QSize size)
-{
-    constexpr long long W = lens::Picture::Width, H = lens::Picture::Height;
-    const long long w = size.width(), h = size.height();
-    if (w * H >= h * W)
-        return {int(W), int(std::max(1LL, (2 * h * W + w) / (2 * w)))};
-    return {int(std::max(1LL, (2 * w * H + h) / (2 * h))), int(H)};
-}
-
 // Premultiplied colours are those over black.
-lens::Picture Fitted(const QString &path, const QImage &image)
+lens::Picture Fitted(const QImage &image, const Refusals &refuse)
 {
-    const QSize size = FittedSize(image.size());
-    const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const lens::PictureBox box = lens::FittedBox(image.width(), image.height());
+    const QImage scaled = image.scaled(box.width, box.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (scaled.size() != size)
-        throw Refused(path, QStringLiteral("lässt sich nicht einpassen"));
-    const int left = (lens::Picture::Width - size.width()) / 2, top = (lens::Picture::Height - size.height()) / 2;
+    if (scaled.size() != QSize(box.width, box.height))
+        throw refuse("picture.cannotFit");
     lens::Picture picture;
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = 0; y < box.height; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(scaled.constScanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(left + x, top + y, row[x] & 0xFFFFFFu);
+        for (int x = 0; x < box.width; ++x)
+            picture.setPixel(box.left + x, box.top + y, row[x] & 0xFFFFFFu);
     }
     return picture;
 }
 
 } // namespace
 
-lens::Picture ReadPictureFile(const QString &path)
+lens::Picture ReadPictureFile(const QByteArray &path)
 {
-    CheckFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Refused(path, QStringLiteral("lässt sich nicht lesen"));
+    const Refusals refuse(path);
+    QFile file;
+    Open(path, file, refuse);
     WatchedFile watched(file);
     watched.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const Quiet quiet;
     QImageReader::setAllocationLimit(MaxDecodedMegabytes);
     QImageReader reader(&watched);
     // A photo stands as it was taken.
     reader.setAutoTransform(true);
-    const QByteArray format = CheckFormat(path, reader);
-    CheckSize(path, reader);
-    return Fitted(path, Decode(path, reader, format, watched));
+    const QByteArray format = CheckFormat(reader, refuse);
+    if (format == "jpeg")
+        CheckScans(file, refuse);
+    CheckSize(reader, refuse);
+    QImage image;
+    if (format == "bmp" && reader.imageFormat() == QImage::Format_Indexed8)
+        image = DecodeIndexedBmp(watched, reader.size(), refuse);
+    else
+        Decode(reader, format, watched, image, refuse);
+    lens::Picture picture = Fitted(image, refuse);
+    refuse.check(lens::CheckFitted(picture));
+    return picture;
 }
 
 } // namespace render

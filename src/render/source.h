@@ -16,8 +16,8 @@ struct Source {
 };
 
 // "stern", "gitter", "galaxie" (in any case), the pictures the program
-// carries, or else a picture file. A source without a single lit pixel has
-// no brightness and is refused like a bad file: throws UsageError.
-Source LoadSource(const QString &argument);
+// carries, or else a picture file, opened by the bytes the user gave.
+// Throws UsageError for a file it refuses.
+Source LoadSource(const QString &argument, const QByteArray &bytes);
 
 } // namespace render

@@ -367,3 +367,111 @@ EMSCRIPTEN_BINDINGS(lenssim_lightcurve)
     function("pictureLightCurve", &PictureLightCurve, allow_raw_pointers());
     function("emptyLightCurveLayout", &EmptyLightCurveLayout);
 }
+
+// ---------------------------------------------------------------------------
+// Picture files: the core's rules for a picture the user puts behind the
+// lens (lens/ownpicture.h), converted for the page and nothing more. The
+// browser decodes and scales; the core says where the picture goes, which
+// file it refuses and in which words, how a name is quoted, and what the
+// display shows beneath an empty layer. Sizes arrive as JavaScript numbers
+// (exact up to 2^53), pictures as 700 x 400 x 4 bytes R, G, B, A.
+// ---------------------------------------------------------------------------
+
+#include "lens/ownpicture.h"
+#include "lens/pictures.h"
+
+#include <emscripten/bind.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace picturefiles {
+
+using emscripten::val;
+
+constexpr std::size_t Pixels = std::size_t(lens::Picture::Width) * lens::Picture::Height;
+
+// The core keeps a picture as the page does, bytes R, G, B, A, every pixel opaque.
+lens::Picture FromBytes(const val &rgba)
+{
+    const std::vector<std::uint8_t> bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(rgba);
+    lens::Picture picture;
+    std::memcpy(picture.bits(), bytes.data(), std::min(bytes.size(), Pixels * 4));
+    for (std::size_t k = 0; k < Pixels; ++k)
+        picture.bits()[k] |= lens::Picture::OpaqueBits;
+    return picture;
+}
+
+val FittedBox(double width, double height)
+{
+    const lens::PictureBox box = lens::FittedBox(static_cast<long long>(width), static_cast<long long>(height));
+    val result = val::object();
+    result.set("left", box.left);
+    result.set("top", box.top);
+    result.set("width", box.width);
+    result.set("height", box.height);
+    return result;
+}
+
+// Each refusal is "" where the check finds nothing; quotedName is as
+// QuotedName gives it.
+std::string FileRefusal(const std::string &quotedName, double bytes)
+{
+    const auto size = static_cast<long long>(bytes);
+    return lens::RefusalText(lens::Texts(), lens::CheckFileSize(size), quotedName, {size, 0, 0});
+}
+
+std::string HeaderRefusal(const std::string &quotedName, double width, double height)
+{
+    const auto w = static_cast<long long>(width), h = static_cast<long long>(height);
+    return lens::RefusalText(lens::Texts(), lens::CheckHeaderSize(w, h), quotedName, {0, w, h});
+}
+
+std::string FittedRefusal(const std::string &quotedName, const val &rgba)
+{
+    return lens::RefusalText(lens::Texts(), lens::CheckFitted(FromBytes(rgba)), quotedName);
+}
+
+// What the browser cannot decode it cannot tell apart: damaged, cut short
+// or no picture at all.
+std::string UndecodableRefusal(const std::string &quotedName)
+{
+    return lens::Texts()("picture.undecodable", {{"name", quotedName}});
+}
+
+std::string RefusalKept(const std::string &refusal)
+{
+    return lens::Texts()("picture.refusedKept", {{"refusal", refusal}});
+}
+
+// On the page a name is shortened to the width of a message.
+std::string QuotedName(const std::string &name, bool shortened)
+{
+    return lens::QuotedName(lens::Texts(), name, shortened ? lens::ShortNameLength : 0);
+}
+
+// A view of the module's memory, valid until the next call.
+val ReferencePicture(const val &sourceRgba)
+{
+    static lens::Picture reference;
+    reference = lens::MakeReferencePicture(FromBytes(sourceRgba));
+    return val(emscripten::typed_memory_view(Pixels * 4, reinterpret_cast<const std::uint8_t *>(reference.bits())));
+}
+
+} // namespace picturefiles
+
+EMSCRIPTEN_BINDINGS(lenssim_picture_files)
+{
+    using namespace emscripten;
+    function("fittedBox", &picturefiles::FittedBox);
+    function("fileRefusal", &picturefiles::FileRefusal);
+    function("headerRefusal", &picturefiles::HeaderRefusal);
+    function("fittedRefusal", &picturefiles::FittedRefusal);
+    function("undecodableRefusal", &picturefiles::UndecodableRefusal);
+    function("refusalKept", &picturefiles::RefusalKept);
+    function("quotedName", &picturefiles::QuotedName);
+    function("referencePicture", &picturefiles::ReferencePicture);
+}

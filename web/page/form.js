@@ -241,10 +241,10 @@ export class Form1 {
   // what the page says of it names it.
   showPicture() {
     const star = this.sourceIsStar();
-    const name = quotedName(this.picture.title);
+    const name = quotedName(this.core, this.picture.title);
     const picture = this.picture;
     if (!star)
-      picture.reference ??= referencePicture(picture.bytes);
+      picture.reference ??= referencePicture(this.core, picture.bytes);
     const reference = star ? this.starTexts.reference : picture.reference;
     if (this.el.Image2.src !== reference)
       this.el.Image2.src = reference;
@@ -257,7 +257,7 @@ export class Form1 {
 
   // What the light curve says of the picture.
   pictureSummary() {
-    return { name: quotedName(this.picture.title), lit: this.state.Source.lit };
+    return { name: quotedName(this.core, this.picture.title), lit: this.state.Source.lit };
   }
 
   MeasureBrightness() {

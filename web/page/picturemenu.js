@@ -51,24 +51,21 @@ export class PictureMenu {
   async take(file) {
     const request = ++this.requests;
     this.message.textContent = '';
+    const core = this.form.core;
     let bytes;
     try {
-      bytes = await ownPicture(file);
-      if (request === this.requests && this.form.core.litPixelsOf(bytes) === 0) {
-        throw new PictureRefused(`${quotedName(file.name)} ist ganz schwarz: `
-          + 'Ohne ein leuchtendes Pixel gibt es keine Helligkeit.');
-      }
+      bytes = await ownPicture(core, file);
     } catch (error) {
       if (!(error instanceof PictureRefused))
         throw error;
       if (request === this.requests)
-        this.taken(`${error.message} Das bisherige Bild bleibt.`);
+        this.taken(core.refusalKept(error.message));
       return;
     }
     if (request !== this.requests)
       return;
     this.own = { value: OwnValue, title: file.name, bytes };
-    this.ownOption.textContent = quotedName(file.name);
+    this.ownOption.textContent = quotedName(core, file.name);
     this.ownOption.hidden = false;
     this.form.changePicture(this.own);
     this.showCurrent();

@@ -216,6 +216,10 @@ const Refused = [
     message: /^„schwarz\.png“ ist ganz schwarz: Ohne ein leuchtendes Pixel gibt es keine Helligkeit\. Das bisherige/ },
   { what: 'a picture of 60 million pixels', name: 'riesig.png', bytes: encodePng(10000, 6000, () => [9, 9, 9], 2),
     via: 'input', message: /^„riesig\.png“ ist mit 10000 × 6000 Pixeln zu groß \(höchstens 50 Millionen Pixel\)\./ },
+  // The core quotes the name: on one line, and shortened to 40 characters.
+  { what: 'a long name with a line break and a turned direction', via: 'drop', bytes: noise(100),
+    name: 'Klassenfahrt\nnach Tübingen\u202E im Sommer 2024 – Sternwarte.png',
+    message: /^„Klassenfahrt\?nach Tübingen\? im Sommer 2…“ lässt sich nicht als Bild lesen/ },
 ];
 
 test('"Eigenes Bild …" opens the file picker; a file the page refuses changes nothing', async () => {
@@ -231,12 +235,14 @@ test('"Eigenes Bild …" opens the file picker; a file the page refuses changes 
   assert.equal(await outcome, '');
   await page.evaluate(() => testing.start());
 
-  // Everything but the message.
+  // Everything but the message; the menu's entry names the picture behind the lens.
   const look = () => page.evaluate(() => {
     const { pictureMessage, ...shown } = testing.state();
     return { ...shown, source: testing.digest(lenssim.sourcePicture),
-      work: testing.digest(testing.workPicture()), display: testing.canvasDigest('PaintBox1') };
+      work: testing.digest(testing.workPicture()), display: testing.canvasDigest('PaintBox1'),
+      entry: document.querySelector('#ComboBox1 option:checked').textContent };
   });
+  assert.equal((await look()).entry, '„quer.png“');
   for (const { what, name, bytes, via, message } of Refused) {
     const before = await look();
     const refusal = await giveFile(name, bytes, via);
@@ -247,6 +253,10 @@ test('"Eigenes Bild …" opens the file picker; a file the page refuses changes 
   assert.equal(await page.$eval('#Label5', (p) => p.getAttribute('role')), 'alert');
   await page.evaluate(() => testing.choosePicture('gitter'));
   assert.equal((await state()).pictureMessage, '', 'a picture taken clears the refusal');
+  // Behind the grid, a refused file leaves the grid named, and the own picture's entry as it was.
+  assert.match(await giveFile('schwarz.png', encodePng(8, 8, () => [0, 0, 0]), 'drop'), /ist ganz schwarz/);
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('#ComboBox1 option:checked').textContent,
+    document.querySelector('#ComboBox1 option[value="eigenes"]').textContent]), ['Gitter', '„quer.png“']);
 });
 
 test('a picture changed during a run starts its rows over; a change wipes as a lens move does', async () => {
