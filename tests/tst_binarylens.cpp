@@ -189,7 +189,10 @@ long long RoundRatio(long long n, long long d)
 
 QString Describe(const FiniteMagnification &m)
 {
-    return QString("%1 (error estimate %2, %3 samples)").arg(m.magnification, 0, 'g', 12).arg(m.error, 0, 'g', 3).arg(m.samples);
+    return QString("%1 (error estimate %2, %3 samples)")
+        .arg(m.magnification, 0, 'g', 12)
+        .arg(m.error, 0, 'g', 3)
+        .arg(m.samples);
 }
 
 } // namespace
@@ -203,6 +206,8 @@ class TestBinaryLens : public QObject {
 private slots:
     void validation_data();
     void validation();
+    void nothingForLensesBeyondReason_data();
+    void nothingForLensesBeyondReason();
     void massesAlongTheAxis();
     void publishedValues();
     void imagesSatisfyTheLensEquation_data();
@@ -255,6 +260,33 @@ void TestBinaryLens::validation()
     QFETCH(BinaryLens, lens);
     QFETCH(BinaryParameter, bad);
     QCOMPARE(InvalidBinaryParameter(lens), bad);
+}
+
+void TestBinaryLens::nothingForLensesBeyondReason_data()
+{
+    QTest::addColumn<BinaryLens>("lens");
+    QTest::addRow("no separation") << BinaryLens{0.1, 0, 0};
+    QTest::addRow("negative mass") << BinaryLens{-0.5, 1, 0};
+    QTest::addRow("q NaN") << BinaryLens{NaN, 1, 0};
+    QTest::addRow("s infinite") << BinaryLens{0.1, HUGE_VAL, 0};
+    QTest::addRow("alpha infinite") << BinaryLens{0.1, 1, HUGE_VAL};
+}
+
+// Lenses outside the range but within reason are computed (the range is
+// the front ends' business); these have no images, curves or rays at all.
+void TestBinaryLens::nothingForLensesBeyondReason()
+{
+    QFETCH(BinaryLens, lens);
+    QVERIFY(!IsComputable(lens));
+    QVERIFY(BinaryImages(lens, {0.1, 0.1}).empty());
+    QVERIFY(std::isnan(BinaryPointMagnification(lens, {0.1, 0.1})));
+    QVERIFY(BinaryCriticalCurves(lens).caustics.empty());
+    QVERIFY(std::isnan(BinaryFiniteSource(lens).magnification({0.1, 0.1}, Star).magnification));
+    const RayMap map(lens);
+    for (int i = FirstRow; i <= LastRow; i += 7)
+        for (int j = FirstColumn; j <= LastColumn; j += 7)
+            QVERIFY(map.at(i, j).noRay());
+    QVERIFY(IsComputable(BinaryLens{1e3, 30, -720}));
 }
 
 // The host on the far side of the barycentre from the companion, the axis
@@ -329,7 +361,8 @@ void TestBinaryLens::imagesSatisfyTheLensEquation()
         const double allowed = 1e-10 + 8 * Epsilon * (1 + std::hypot(image.position.x, image.position.y)) * stretch;
         const double miss = Distance(BinarySource(lens, image.position), source);
         QVERIFY2(miss <= allowed, qPrintable(QString("misses by %1").arg(miss)));
-        QVERIFY(std::abs(image.jacobian - BinaryJacobian(lens, image.position)) < 1e-9 * (1 + std::abs(image.jacobian)));
+        QVERIFY(std::abs(image.jacobian - BinaryJacobian(lens, image.position))
+                < 1e-9 * (1 + std::abs(image.jacobian)));
         parity += image.parity();
         sum += image.magnification();
     }
@@ -358,8 +391,10 @@ void TestBinaryLens::pointMagnificationAgainstRays()
     const double point = BinaryPointMagnification(lens, source);
     const RayCount rays = ShootRays(lens, source, 1e-4, 27);
     QVERIFY2(rays.bound < 1e-4 * rays.magnification, qPrintable(QString::number(rays.bound)));
-    QVERIFY2(std::abs(point - rays.magnification) <= rays.bound + 1e-6 * point,
-             qPrintable(QString("%1 against %2 +- %3").arg(point, 0, 'g', 12).arg(rays.magnification, 0, 'g', 12).arg(rays.bound)));
+    QVERIFY2(
+        std::abs(point - rays.magnification) <= rays.bound + 1e-6 * point,
+        qPrintable(
+            QString("%1 against %2 +- %3").arg(point, 0, 'g', 12).arg(rays.magnification, 0, 'g', 12).arg(rays.bound)));
 }
 
 void TestBinaryLens::finiteNearPointAwayFromCaustics_data()
@@ -382,7 +417,8 @@ void TestBinaryLens::finiteNearPointAwayFromCaustics()
     QVERIFY(DistanceToCaustics(BinaryCriticalCurves(lens), centre) >= 0.1);
     const double point = BinaryPointMagnification(lens, centre);
     const FiniteMagnification disc = BinaryFiniteSource(lens).magnification(centre, 1e-3);
-    QVERIFY2(std::abs(disc.magnification / point - 1) < 1e-4, qPrintable(Describe(disc) + " against " + QString::number(point, 'g', 12)));
+    QVERIFY2(std::abs(disc.magnification / point - 1) < 1e-4,
+             qPrintable(Describe(disc) + " against " + QString::number(point, 'g', 12)));
     QVERIFY(disc.error < 1e-4 * disc.magnification);
 }
 
@@ -420,9 +456,11 @@ void TestBinaryLens::finiteLoneLensAgainstClosedForm()
     QFETCH(double, u);
     QFETCH(double, rho);
     const double a = 0.5;
-    const FiniteMagnification disc = BinaryFiniteSource(BinaryLens{0, 1, 0}).magnification({u * std::cos(a), u * std::sin(a)}, rho);
+    const FiniteMagnification disc
+        = BinaryFiniteSource(BinaryLens{0, 1, 0}).magnification({u * std::cos(a), u * std::sin(a)}, rho);
     const double exact = FiniteSourceAmplification(u, rho);
-    QVERIFY2(std::abs(disc.magnification / exact - 1) < 1e-4, qPrintable(Describe(disc) + " against " + QString::number(exact, 'g', 12)));
+    QVERIFY2(std::abs(disc.magnification / exact - 1) < 1e-4,
+             qPrintable(Describe(disc) + " against " + QString::number(exact, 'g', 12)));
     QVERIFY(disc.error < 1e-4 * disc.magnification);
 }
 
@@ -436,13 +474,19 @@ void TestBinaryLens::finiteAtCausticCrossingsAgainstRays_data()
     // Recorded: the rays' magnification at depth 21, 2.043474254 +- 1.4e-9.
     QTest::addRow("planet's caustic under the star's rim, recorded")
         << BinaryLens{1e-3, 1.2, 0} << SkyPoint{0.55, 0.1} << Star << 17 << 2.043474254;
-    QTest::addRow("published lens, star over the caustic") << BinaryLens{0.1, 0.8, 0} << SkyPoint{0.15, 0.1} << Star << 17 << 0.0;
-    QTest::addRow("published lens, small star on a fold") << BinaryLens{0.1, 0.8, 0} << SkyPoint{0.0, 0.16} << SmallStar << 18 << 0.0;
+    QTest::addRow("published lens, star over the caustic")
+        << BinaryLens{0.1, 0.8, 0} << SkyPoint{0.15, 0.1} << Star << 17 << 0.0;
+    QTest::addRow("published lens, small star on a fold")
+        << BinaryLens{0.1, 0.8, 0} << SkyPoint{0.0, 0.16} << SmallStar << 18 << 0.0;
     QTest::addRow("equal masses, star on a cusp") << BinaryLens{1, 1, 0} << SkyPoint{0.34, 0.0} << Star << 17 << 0.0;
-    QTest::addRow("equal masses, small star on a cusp") << BinaryLens{1, 1, 60} << SkyPoint{0.17, 0.295} << SmallStar << 18 << 0.0;
-    QTest::addRow("wide pair, small star across") << BinaryLens{0.5, 2.2, 200} << SkyPoint{-1.06, -0.33} << SmallStar << 18 << 0.0;
-    QTest::addRow("lightest planet, small star over its caustic") << BinaryLens{1e-6, 1.0, 0} << SkyPoint{0.05, 0.0} << SmallStar << 18 << 0.0;
-    QTest::addRow("close planet, star's rim on a small caustic") << BinaryLens{1e-4, 0.6, 90} << SkyPoint{0.216, -1.066} << Star << 17 << 0.0;
+    QTest::addRow("equal masses, small star on a cusp")
+        << BinaryLens{1, 1, 60} << SkyPoint{0.17, 0.295} << SmallStar << 18 << 0.0;
+    QTest::addRow("wide pair, small star across")
+        << BinaryLens{0.5, 2.2, 200} << SkyPoint{-1.06, -0.33} << SmallStar << 18 << 0.0;
+    QTest::addRow("lightest planet, small star over its caustic")
+        << BinaryLens{1e-6, 1.0, 0} << SkyPoint{0.05, 0.0} << SmallStar << 18 << 0.0;
+    QTest::addRow("close planet, star's rim on a small caustic")
+        << BinaryLens{1e-4, 0.6, 90} << SkyPoint{0.216, -1.066} << Star << 17 << 0.0;
 }
 
 // At caustic crossings the contour and the rays agree within the rays'
@@ -464,8 +508,9 @@ void TestBinaryLens::finiteAtCausticCrossingsAgainstRays()
     }
     const RayCount rays = ShootRays(lens, centre, rho, depth);
     QVERIFY2(rays.bound < 1e-4 * rays.magnification, qPrintable(QString::number(rays.bound)));
-    QVERIFY2(std::abs(disc.magnification - rays.magnification) <= rays.bound + disc.error,
-             qPrintable(Describe(disc) + QString(" against %1 +- %2").arg(rays.magnification, 0, 'g', 12).arg(rays.bound)));
+    QVERIFY2(
+        std::abs(disc.magnification - rays.magnification) <= rays.bound + disc.error,
+        qPrintable(Describe(disc) + QString(" against %1 +- %2").arg(rays.magnification, 0, 'g', 12).arg(rays.bound)));
 }
 
 void TestBinaryLens::finiteStaysBounded_data()
@@ -480,8 +525,10 @@ void TestBinaryLens::finiteStaysBounded_data()
     QTest::addRow("far away") << planet << SkyPoint{1e4, -1e4} << Star << 1.0 - 1e-6 << 1.0 + 1e-6;
     QTest::addRow("centred on the host") << planet << MassesOf(planet).host << Star << 1.0 << 100.0;
     QTest::addRow("centred on the planet") << planet << MassesOf(planet).companion << SmallStar << 1.0 << 100.0;
-    QTest::addRow("rim through the planet") << planet << SkyPoint{MassesOf(planet).companion.x + SmallStar, 0} << SmallStar << 1.0 << 100.0;
-    QTest::addRow("rim exactly through the lone lens") << BinaryLens{0, 1, 0} << SkyPoint{Star, 0} << Star << 6.8 << 6.9;
+    QTest::addRow("rim through the planet")
+        << planet << SkyPoint{MassesOf(planet).companion.x + SmallStar, 0} << SmallStar << 1.0 << 100.0;
+    QTest::addRow("rim exactly through the lone lens")
+        << BinaryLens{0, 1, 0} << SkyPoint{Star, 0} << Star << 6.8 << 6.9;
     QTest::addRow("below the smallest disc") << planet << SkyPoint{0.3, 0.2} << 1e-12 << 1.0 << 100.0;
     QTest::addRow("point source") << planet << SkyPoint{0.3, 0.2} << 0.0 << 1.0 << 100.0;
     QTest::addRow("NaN centre") << planet << SkyPoint{NaN, 0} << Star << NaN << NaN;
@@ -569,7 +616,8 @@ void TestBinaryLens::magnificationDivergesAtCaustics()
         double widest = 0;
         const std::size_t n = caustic.size();
         for (std::size_t k = 0; k < n; ++k) {
-            const double spacing = std::min(Distance(caustic[k], caustic[(k + 1) % n]), Distance(caustic[k], caustic[(k + n - 1) % n]));
+            const double spacing
+                = std::min(Distance(caustic[k], caustic[(k + 1) % n]), Distance(caustic[k], caustic[(k + n - 1) % n]));
             if (spacing > widest) {
                 widest = spacing;
                 at = k;
@@ -582,8 +630,10 @@ void TestBinaryLens::magnificationDivergesAtCaustics()
         // Close enough for the fold's square root, far enough from the
         // caustic for double precision to tell the sides apart.
         const double step = std::max(1e-6 * widest, 1e-9 * (1 + std::hypot(p.x, p.y)));
-        const int left = int(BinaryImages(lens, across(step)).size()), right = int(BinaryImages(lens, across(-step)).size());
-        QVERIFY2(std::min(left, right) == 3 && std::max(left, right) == 5, qPrintable(QString("%1 and %2").arg(left).arg(right)));
+        const int left = int(BinaryImages(lens, across(step)).size()),
+                  right = int(BinaryImages(lens, across(-step)).size());
+        QVERIFY2(std::min(left, right) == 3 && std::max(left, right) == 5,
+                 qPrintable(QString("%1 and %2").arg(left).arg(right)));
         const double inward = left == 5 ? 1 : -1;
         const double near = BinaryPointMagnification(lens, across(inward * step));
         const double nearer = BinaryPointMagnification(lens, across(inward * step / 100));
@@ -610,7 +660,13 @@ void TestBinaryLens::rayMapOfLoneLens()
             const long long r2 = (long long)i * i + (long long)j * j;
             const long long sx = RoundRatio(j * (r2 - 9000), r2), sy = RoundRatio(i * (r2 - 9000), r2);
             if (ray.noRay() || ray.sx != sx || ray.sy != sy)
-                QFAIL(qPrintable(QString("pixel (%1, %2) maps to (%3, %4), not (%5, %6)").arg(i).arg(j).arg(ray.sx).arg(ray.sy).arg(sx).arg(sy)));
+                QFAIL(qPrintable(QString("pixel (%1, %2) maps to (%3, %4), not (%5, %6)")
+                                     .arg(i)
+                                     .arg(j)
+                                     .arg(ray.sx)
+                                     .arg(ray.sy)
+                                     .arg(sx)
+                                     .arg(sy)));
         }
     }
 }
@@ -638,7 +694,13 @@ void TestBinaryLens::rayMapFollowsLensEquation()
             const double x = source.x * EinsteinRadius, y = -source.y * EinsteinRadius;
             const double allowed = 0.5 + 1e-9 * (1 + std::abs(x) + std::abs(y));
             if (ray.noRay() || std::abs(ray.sx - x) > allowed || std::abs(ray.sy - y) > allowed)
-                QFAIL(qPrintable(QString("pixel (%1, %2) maps to (%3, %4) for (%5, %6)").arg(i).arg(j).arg(ray.sx).arg(ray.sy).arg(x).arg(y)));
+                QFAIL(qPrintable(QString("pixel (%1, %2) maps to (%3, %4) for (%5, %6)")
+                                     .arg(i)
+                                     .arg(j)
+                                     .arg(ray.sx)
+                                     .arg(ray.sy)
+                                     .arg(x)
+                                     .arg(y)));
             const int c = (j - FirstColumn) / RayMap::ChunkWidth;
             QVERIFY(ray.sx >= e.x0[c] && ray.sx <= e.x1[c] && ray.sy >= e.y0[c] && ray.sy <= e.y1[c]);
         }
@@ -674,7 +736,8 @@ void TestBinaryLens::tracerKeepsItsOwnMap()
         for (int j = FirstColumn; j <= LastColumn; ++j) {
             const RayMap::Ray ray = map->at(i, j);
             const int ox = StarX + state.LensOffsetX, oy = StarY + state.LensOffsetY;
-            expected.setPixel(ox + j, oy + i, ray.noRay() ? Black : state.SourcePicture.pixel(ox + ray.sx, oy + ray.sy));
+            expected.setPixel(ox + j, oy + i,
+                              ray.noRay() ? Black : state.SourcePicture.pixel(ox + ray.sx, oy + ray.sy));
         }
     }
 

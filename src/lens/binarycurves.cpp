@@ -41,6 +41,7 @@ void CriticalPoints(const Frame &f, Sample &sample, bool warm)
 void Follow(const Complex *from, const Complex *to, int *order)
 {
     int perm[Tracks] = {0, 1, 2, 3};
+    std::copy(perm, perm + Tracks, order);
     double best = std::numeric_limits<double>::infinity();
     do {
         double cost = 0;
@@ -147,6 +148,8 @@ FrameCurves CurvesInFrame(const Frame &f, double gap)
 
 BinaryCurves BinaryCriticalCurves(const BinaryLens &lens)
 {
+    if (!IsComputable(lens))
+        return {};
     const binary::Frame f(lens);
     const binary::FrameCurves inFrame = binary::CurvesInFrame(f, binary::DrawingGap);
     BinaryCurves curves;

@@ -73,8 +73,10 @@ std::vector<double> Crossings(const BinaryFiniteSource::Caustics &caustics, Comp
             || chunk.y0 > centre.im + rho)
             continue;
         // A box wholly inside the disc holds no crossing either.
-        const double far = std::max(Norm(Complex{chunk.x0, chunk.y0} - centre), Norm(Complex{chunk.x1, chunk.y1} - centre));
-        const double far2 = std::max(Norm(Complex{chunk.x0, chunk.y1} - centre), Norm(Complex{chunk.x1, chunk.y0} - centre));
+        const double far
+            = std::max(Norm(Complex{chunk.x0, chunk.y0} - centre), Norm(Complex{chunk.x1, chunk.y1} - centre));
+        const double far2
+            = std::max(Norm(Complex{chunk.x0, chunk.y1} - centre), Norm(Complex{chunk.x1, chunk.y0} - centre));
         if (std::max(far, far2) < rho * rho)
             continue;
         const std::vector<Complex> &points = caustics.curves[std::size_t(chunk.curve)];
@@ -471,16 +473,21 @@ FiniteMagnification RimIntegral::run(const std::vector<double> &crossings, doubl
 BinaryFiniteSource::BinaryFiniteSource(const BinaryLens &lens) : lens_(lens)
 {
     auto caustics = std::make_shared<Caustics>(lens);
-    caustics->curves = binary::CurvesInFrame(caustics->frame, CausticGap).caustics;
+    if (IsComputable(lens))
+        caustics->curves = binary::CurvesInFrame(caustics->frame, CausticGap).caustics;
     for (int c = 0; c < int(caustics->curves.size()); ++c) {
         const std::vector<Complex> &points = caustics->curves[std::size_t(c)];
         const int n = int(points.size());
         if (n < 2)
             continue;
         for (int first = 0; first < n; first += ChunkSegments) {
-            Caustics::Chunk chunk{points[std::size_t(first)].re, points[std::size_t(first)].re,
-                                  points[std::size_t(first)].im, points[std::size_t(first)].im,
-                                  c, first, std::min(n, first + ChunkSegments)};
+            Caustics::Chunk chunk{points[std::size_t(first)].re,
+                                  points[std::size_t(first)].re,
+                                  points[std::size_t(first)].im,
+                                  points[std::size_t(first)].im,
+                                  c,
+                                  first,
+                                  std::min(n, first + ChunkSegments)};
             for (int k = first; k <= chunk.end; ++k) {
                 const Complex p = points[std::size_t(k % n)];
                 chunk.x0 = std::min(chunk.x0, p.re);
@@ -497,7 +504,8 @@ BinaryFiniteSource::BinaryFiniteSource(const BinaryLens &lens) : lens_(lens)
 FiniteMagnification BinaryFiniteSource::magnification(SkyPoint centre, double radius, double tolerance) const
 {
     FiniteMagnification result;
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !(radius >= 0) || std::isnan(tolerance)) {
+    if (!IsComputable(lens_) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !(radius >= 0)
+        || std::isnan(tolerance)) {
         result.magnification = result.error = NaN;
         return result;
     }

@@ -32,10 +32,11 @@ struct FiniteMagnification {
 // tolerance, or until a few thousand samples.
 //
 // One object per lens: it keeps the caustics, where the rim's crossings
-// are looked for before sampling. Answers are finite for any finite centre
-// and radius (NaN for NaN input or a negative radius); a radius below
-// 1e-10 is a point source, and a rim through the lone lens (q = 0) itself,
-// to a part in 1e9, takes the closed form of amplification.h.
+// are looked for before sampling. Answers are finite for any computable
+// lens (binarylens.h) and any finite centre and radius, NaN otherwise or
+// for a negative radius; a radius below 1e-10 is a point source, and a rim
+// through the lone lens (q = 0) itself, to a part in 1e9, takes the closed
+// form of amplification.h.
 class BinaryFiniteSource {
 public:
     explicit BinaryFiniteSource(const BinaryLens &lens);

@@ -84,8 +84,7 @@ Poly ImagePolynomial(const Frame &f, Complex zeta)
 // Value and derivative by Horner's rule, and a bound on the rounding error
 // of the value (from the coefficients' magnitudes): below it the root
 // cannot be told any better.
-void Evaluate(const Complex *c, const double *magnitudes, int degree, Complex z, Complex &p, Complex &dp,
-              double &bound)
+void Evaluate(const Complex *c, const double *magnitudes, int degree, Complex z, Complex &p, Complex &dp, double &bound)
 {
     p = c[degree];
     dp = {};
@@ -273,8 +272,7 @@ Candidate Polish(const Frame &f, Complex zeta, Complex z)
             break;
     }
     constexpr double Relative = 1e-10;
-    const double tolerance =
-        Relative * (1 + Abs(zeta)) + 100 * Epsilon * (1 + Abs(z)) * (1 + Abs(bestE));
+    const double tolerance = Relative * (1 + Abs(zeta)) + 100 * Epsilon * (1 + Abs(z)) * (1 + Abs(bestE));
     Candidate c;
     c.image.z = z;
     c.image.shear = bestE;
@@ -385,6 +383,12 @@ BinaryParameter InvalidBinaryParameter(const BinaryLens &lens)
     return BinaryParameter::None;
 }
 
+bool IsComputable(const BinaryLens &lens)
+{
+    return std::isfinite(lens.massRatio) && lens.massRatio >= 0 && std::isfinite(lens.separation)
+        && lens.separation > 0 && std::isfinite(lens.angle);
+}
+
 BinaryMasses MassesOf(const BinaryLens &lens)
 {
     const Frame f(lens);
@@ -410,6 +414,8 @@ double BinaryJacobian(const BinaryLens &lens, SkyPoint image)
 
 std::vector<BinaryImage> BinaryImages(const BinaryLens &lens, SkyPoint source)
 {
+    if (!IsComputable(lens))
+        return {};
     const Frame f(lens);
     binary::ImageSet set;
     binary::SolveImages(f, f.fromSky(source), set, false);
@@ -421,6 +427,8 @@ std::vector<BinaryImage> BinaryImages(const BinaryLens &lens, SkyPoint source)
 
 double BinaryPointMagnification(const BinaryLens &lens, SkyPoint source)
 {
+    if (!IsComputable(lens))
+        return std::numeric_limits<double>::quiet_NaN();
     const Frame f(lens);
     binary::ImageSet set;
     binary::SolveImages(f, f.fromSky(source), set, false);

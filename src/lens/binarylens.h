@@ -41,6 +41,11 @@ enum class BinaryParameter { None, MassRatio, Separation, Angle };
 // alpha; None when the lens is fine.
 BinaryParameter InvalidBinaryParameter(const BinaryLens &lens);
 
+// Whether the formulas below make sense for the lens, in range or not: q
+// at least 0, s above 0, all three finite. For any other lens the images,
+// magnifications and curves are empty or NaN, and its ray map has no rays.
+bool IsComputable(const BinaryLens &lens);
+
 // A position on the sky [Einstein radii], as described above.
 struct SkyPoint {
     double x = 0;

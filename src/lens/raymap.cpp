@@ -188,6 +188,11 @@ RayMap::RayMap(const BinaryLens &lens) : binary_(lens)
 
 void RayMap::fill(const BinaryLens &lens)
 {
+    if (!IsComputable(lens)) {
+        std::fill(sx_.get(), sx_.get() + std::size_t(Rows) * Columns, 0);
+        std::fill(sy_.get(), sy_.get() + std::size_t(Rows) * Columns, NoRayRow);
+        return;
+    }
     const BinaryMasses masses = MassesOf(lens);
     const BinaryRow row{masses.hostMass * EinsteinRadiusSquared,      masses.host.x * EinsteinRadius,
                         -masses.host.y * EinsteinRadius,              masses.companionMass * EinsteinRadiusSquared,
