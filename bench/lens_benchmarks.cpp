@@ -1,3 +1,6 @@
+#include "lens/binarycurves.h"
+#include "lens/binaryfinite.h"
+#include "lens/binarylens.h"
 #include "lens/brightness.h"
 #include "lens/canvas.h"
 #include "lens/model.h"
@@ -6,6 +9,7 @@
 #include "lensqt/resourcepictures.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstring>
 
 using namespace lens;
@@ -100,5 +104,76 @@ void MeasureBrightness(benchmark::State &bench)
     }
 }
 BENCHMARK(MeasureBrightness)->Unit(benchmark::kMicrosecond);
+
+// The binary lens: a planet whose caustics the star passes, as a light
+// curve samples it: 681 positions across four Einstein radii.
+const BinaryLens PassageLens{1e-3, 1.2, 20};
+constexpr int PassagePositions = 681;
+
+SkyPoint PassagePosition(int k)
+{
+    return {-2 + 4.0 * k / (PassagePositions - 1), 0.05};
+}
+
+// A map for a new (q, s, alpha).
+void BuildBinaryRayMap(benchmark::State &bench)
+{
+    for (auto _ : bench) {
+        RayMap map(PassageLens);
+        benchmark::DoNotOptimize(map);
+    }
+}
+BENCHMARK(BuildBinaryRayMap)->Unit(benchmark::kMillisecond);
+
+void BinaryCurvesForDrawing(benchmark::State &bench)
+{
+    for (auto _ : bench) {
+        BinaryCurves curves = BinaryCriticalCurves(PassageLens);
+        benchmark::DoNotOptimize(curves);
+    }
+}
+BENCHMARK(BinaryCurvesForDrawing)->Unit(benchmark::kMillisecond);
+
+// Per position of the passage, the images found afresh each time.
+void BinaryPointMagnification(benchmark::State &bench)
+{
+    int k = 0;
+    for (auto _ : bench) {
+        double magnification = lens::BinaryPointMagnification(PassageLens, PassagePosition(k));
+        benchmark::DoNotOptimize(magnification);
+        k = (k + 1) % PassagePositions;
+    }
+}
+BENCHMARK(BinaryPointMagnification)->Unit(benchmark::kMicrosecond);
+
+// Once per lens: the caustics the finite source looks for crossings on.
+void BinaryFiniteSourceSetup(benchmark::State &bench)
+{
+    for (auto _ : bench) {
+        BinaryFiniteSource source(PassageLens);
+        benchmark::DoNotOptimize(source);
+    }
+}
+BENCHMARK(BinaryFiniteSourceSetup)->Unit(benchmark::kMillisecond);
+
+// The whole passage for the star (argument 0) and the small star of 69
+// pixels (1), with the rim samples per position as a counter.
+void BinaryFinitePassage(benchmark::State &bench)
+{
+    const double rho = bench.range(0) == 0 ? StarRadiusEinstein : std::sqrt(69 / Pi) / EinsteinRadius;
+    const BinaryFiniteSource source(PassageLens);
+    long long samples = 0;
+    for (auto _ : bench) {
+        for (int k = 0; k < PassagePositions; ++k) {
+            const FiniteMagnification m = source.magnification(PassagePosition(k), rho);
+            samples += m.samples;
+            benchmark::DoNotOptimize(m);
+        }
+    }
+    bench.counters["samples/position"] = double(samples) / (double(bench.iterations()) * PassagePositions);
+    bench.counters["position"] =
+        benchmark::Counter(double(PassagePositions), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BinaryFinitePassage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

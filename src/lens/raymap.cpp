@@ -1,6 +1,7 @@
 #include "raymap.h"
 
 #include "model.h"
+#include "simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,49 @@ bool NearTie(double value, double reach)
     return std::abs(value - RoundNearest(value)) > 0.5 - reach;
 }
 
+// The Einstein radius squared, exactly: 4GM/c^2 Dl (Ds - Dl) / Ds (Ds / Dl)^2
+// [pixels^2], 9000.
+constexpr double EinsteinRadiusSquared = ModelLensStrength * ModelLensDistance
+    * (ModelSourceDistance - ModelLensDistance) / ModelSourceDistance * (ModelSourceDistance / ModelLensDistance)
+    * (ModelSourceDistance / ModelLensDistance);
+
+// The two masses: their mass fractions times EinsteinRadiusSquared, and
+// their positions [pixels, y downwards].
+struct BinaryRow {
+    double m1, x1, y1, m2, x2, y2;
+};
+
+// One row of a binary lens's map, in pixels, where the lens equation reads
+// s = p - sum E^2 m (p - p_i) / |p - p_i|^2 with y downwards as well. Each
+// bending is one division of exact products, so that the lone lens's whole
+// pixels, whose offsets are often exact halves, round as ties. Offsets
+// beyond Far [pixels] land off any picture all the same, and are kept
+// there so that they fit.
+LENS_VECTOR_CLONES void TraceBinaryRow(const BinaryRow &lens, int i, std::int32_t *xs, std::int32_t *ys)
+{
+    constexpr double Far = 1 << 30;
+    // Exactly on a mass, or so near that the bending overflows [pixels^2].
+    constexpr double Hit = 1e-300;
+    const double m1 = lens.m1, x1 = lens.x1, m2 = lens.m2, x2 = lens.x2;
+    const double dy1 = i - lens.y1, dy2 = i - lens.y2;
+    // A massless companion bends nothing, even on its own spot.
+    const bool companion = m2 > 0;
+    // Without branches, so that it vectorises (with the floating-point
+    // traps out of the way, see CMakeLists.txt).
+    for (int k = 0; k < RayMap::Columns; ++k) {
+        const double j = FirstColumn + k;
+        const double dx1 = j - x1, dx2 = j - x2;
+        const double r1 = dx1 * dx1 + dy1 * dy1, r2 = companion ? dx2 * dx2 + dy2 * dy2 : 1;
+        const bool hit = (r1 < Hit) | (r2 < Hit);
+        const double x = hit ? 0 : j - m1 * dx1 / r1 - m2 * dx2 / r2;
+        const double y = hit ? 0 : i - m1 * dy1 / r1 - m2 * dy2 / r2;
+        const auto sx = std::int32_t(RoundNearest(std::min(std::max(x, -Far), Far)));
+        const auto sy = std::int32_t(RoundNearest(std::min(std::max(y, -Far), Far)));
+        xs[k] = hit ? 0 : sx;
+        ys[k] = hit ? RayMap::NoRayRow : sy;
+    }
+}
+
 } // namespace
 
 // TraceRay without trigonometry, a quarter of the rectangle at a time:
@@ -115,11 +159,16 @@ RayMap::Ray TraceRay(int i, int j, const DeflectionTableType &table)
     return {sx, sy};
 }
 
-RayMap::RayMap(const DeflectionTableType &table) : table_(table)
+void RayMap::allocate()
 {
     // Written once each, so left uninitialised until then.
     sx_.reset(AllocateOffsets(std::size_t(Rows) * Columns));
     sy_.reset(AllocateOffsets(std::size_t(Rows) * Columns));
+}
+
+RayMap::RayMap(const DeflectionTableType &table) : table_(table)
+{
+    allocate();
     try {
         fill(table);
     } catch (const std::range_error &) {
@@ -127,7 +176,33 @@ RayMap::RayMap(const DeflectionTableType &table) : table_(table)
         sy_.reset();
         return;
     }
+    findExtents();
+}
 
+RayMap::RayMap(const BinaryLens &lens) : binary_(lens)
+{
+    allocate();
+    fill(lens);
+    findExtents();
+}
+
+void RayMap::fill(const BinaryLens &lens)
+{
+    if (!IsComputable(lens)) {
+        std::fill(sx_.get(), sx_.get() + std::size_t(Rows) * Columns, 0);
+        std::fill(sy_.get(), sy_.get() + std::size_t(Rows) * Columns, NoRayRow);
+        return;
+    }
+    const BinaryMasses masses = MassesOf(lens);
+    const BinaryRow row{masses.hostMass * EinsteinRadiusSquared,      masses.host.x * EinsteinRadius,
+                        -masses.host.y * EinsteinRadius,              masses.companionMass * EinsteinRadiusSquared,
+                        masses.companion.x * EinsteinRadius,          -masses.companion.y * EinsteinRadius};
+    for (int i = FirstRow; i <= LastRow; ++i)
+        TraceBinaryRow(row, i, sx_.get() + index(i, FirstColumn), sy_.get() + index(i, FirstColumn));
+}
+
+void RayMap::findExtents()
+{
     constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
     extents_.resize(std::size_t(Rows));

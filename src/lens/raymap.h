@@ -1,10 +1,12 @@
 #pragma once
 
+#include "binarylens.h"
 #include "state.h"
 #include "trace.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lens {
@@ -36,8 +38,17 @@ public:
     };
 
     explicit RayMap(const DeflectionTableType &table);
+    // The map of a lens of two point masses (binarylens.h), relative to
+    // their barycentre, in the small angles of the lens equation: pixel
+    // (i, j) looks along theta = (j, -i) / EinsteinRadius, and beta *
+    // EinsteinRadius, y turned downwards again, rounded to the nearest
+    // pixel (ties to even) is its offset. A ray that meets a mass exactly
+    // has none. Depends on the lens alone; its table is all zero.
+    explicit RayMap(const BinaryLens &lens);
 
     const DeflectionTableType &table() const { return table_; }
+    // The lens a binary map was built for; none for a table's map.
+    const std::optional<BinaryLens> &binaryLens() const { return binary_; }
     // False if some pixel's offset overflows the rounding, which makes the
     // straightforward trace throw midway; the map holds no rays then.
     bool usable() const { return sx_ != nullptr; }
@@ -50,9 +61,13 @@ public:
     const Extents &extents(int i) const { return extents_[std::size_t(i - FirstRow)]; }
 
 private:
+    void allocate();
     void fill(const DeflectionTableType &table);
+    void fill(const BinaryLens &lens);
+    void findExtents();
 
-    DeflectionTableType table_;
+    DeflectionTableType table_{};
+    std::optional<BinaryLens> binary_;
     // Apart rather than as pairs, so that vector loads get eight of a kind.
     struct Free {
         void operator()(std::int32_t *memory) const;

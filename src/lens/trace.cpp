@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -191,6 +192,11 @@ LENS_VECTOR_CLONES void TraceMappedRow(const RayMap &map, LensState &s, int i, c
 
 RowTracer::RowTracer(LensState &state) : state_(state), map_(RayMapFor(state)), lit_(LitBox(state.SourcePicture)) {}
 
+RowTracer::RowTracer(LensState &state, std::shared_ptr<const RayMap> map)
+    : state_(state), map_(std::move(map)), ownMap_(true), lit_(LitBox(state.SourcePicture))
+{
+}
+
 void RowTracer::traceRow()
 {
     if (map_->usable())
@@ -202,7 +208,7 @@ void RowTracer::traceRow()
 
 void RowTracer::followTable()
 {
-    if (map_->table() != state_.DeflectionTable)
+    if (!ownMap_ && map_->table() != state_.DeflectionTable)
         map_ = RayMapFor(state_);
 }
 

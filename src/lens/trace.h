@@ -25,6 +25,9 @@ struct SourceBox {
 class RowTracer {
 public:
     explicit RowTracer(LensState &state);
+    // With the given map, such as a binary lens's, kept whatever the
+    // state's table becomes.
+    RowTracer(LensState &state, std::shared_ptr<const RayMap> map);
     bool finished() const { return row_ > LastRow; }
     int row() const { return row_; }
     void traceRow();
@@ -36,6 +39,7 @@ public:
 private:
     LensState &state_;
     std::shared_ptr<const RayMap> map_;
+    bool ownMap_ = false;
     // The source is only ever read; a caller that changes it starts over,
     // which finds its lit box again.
     SourceBox lit_;
