@@ -10,6 +10,8 @@
 #include "lens/lightcurve.h"
 #include "lens/model.h"
 #include "lens/overlays.h"
+#include "lens/ownpicture.h"
+#include "lens/pictures.h"
 #include "lens/reading.h"
 #include "lens/run.h"
 #include "lens/source.h"
@@ -17,6 +19,7 @@
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -63,11 +66,6 @@ void SetSource(lens::LensState &state, const val &bytes)
     lens::SetSource(state, PictureFromBytes(bytes));
 }
 
-int LitPixelsOf(const val &bytes)
-{
-    return lens::CountLitPixels(PictureFromBytes(bytes));
-}
-
 val WorkPicture(const lens::LensState &state)
 {
     return Bytes(state.WorkBitmap.bits(), PictureWords);
@@ -91,6 +89,14 @@ val MarkerPlace(const lens::LensState &state)
     result.set("left", place.left);
     result.set("top", place.top);
     return result;
+}
+
+val Languages()
+{
+    val list = val::array();
+    for (const std::string &language : lens::Texts::Languages())
+        list.call<void>("push", language);
+    return list;
 }
 
 val Constants()
@@ -184,7 +190,6 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("resetModel", +[](lens::LensState &s, lens::DisplayLayer &layer) { lens::ResetModel(s, layer); });
     function("placeLens", +[](lens::LensState &s, int x, int y) { lens::PlaceLens(s, At(x, y)); });
     function("setSource", &SetSource);
-    function("litPixelsOf", &LitPixelsOf);
     function("setPenColour", &SetPenColour);
     function("drawWorkPicture", +[](lens::LensState &s, lens::DisplayLayer &layer) { layer.drawPicture(s.WorkBitmap); });
     function("drawLensMarker", +[](lens::LensState &s, lens::DisplayLayer &layer, int x, int y) {
@@ -212,6 +217,7 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("markerFigure", &MarkerFigure);
     function("markerPlace", &MarkerPlace);
     function("constants", &Constants);
+    function("languages", &Languages);
 }
 
 
@@ -305,7 +311,6 @@ val DoublesView(const std::vector<double> &values)
     return val(emscripten::typed_memory_view(values.size(), values.data()));
 }
 
-// A reading as the page's passage step gives it.
 lens::LightCurve *StarLightCurve(int scrollY, const lens::ExactCurves &exact, const lens::Texts &texts)
 {
     return new lens::LightCurve(texts, {scrollY, true, lens::BrightnessNorm, {}}, exact);
@@ -368,42 +373,12 @@ EMSCRIPTEN_BINDINGS(lenssim_lightcurve)
     function("emptyLightCurveLayout", &EmptyLightCurveLayout);
 }
 
-// ---------------------------------------------------------------------------
 // Picture files: the core's rules for a picture the user puts behind the
-// lens (lens/ownpicture.h), converted for the page and nothing more. The
-// browser decodes and scales; the core says where the picture goes, which
-// file it refuses and in which words, how a name is quoted, and what the
-// display shows beneath an empty layer. Sizes arrive as JavaScript numbers
-// (exact up to 2^53), pictures as 700 x 400 x 4 bytes R, G, B, A.
-// ---------------------------------------------------------------------------
-
-#include "lens/ownpicture.h"
-#include "lens/pictures.h"
-
-#include <emscripten/bind.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <vector>
-
-namespace picturefiles {
-
-using emscripten::val;
-
-constexpr std::size_t Pixels = std::size_t(lens::Picture::Width) * lens::Picture::Height;
-
-// The core keeps a picture as the page does, bytes R, G, B, A, every pixel opaque.
-lens::Picture FromBytes(const val &rgba)
-{
-    const std::vector<std::uint8_t> bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(rgba);
-    lens::Picture picture;
-    std::memcpy(picture.bits(), bytes.data(), std::min(bytes.size(), Pixels * 4));
-    for (std::size_t k = 0; k < Pixels; ++k)
-        picture.bits()[k] |= lens::Picture::OpaqueBits;
-    return picture;
-}
+// lens. The browser decodes and scales; the core says where the picture
+// goes, which file it refuses and in which words, how a name is quoted,
+// and what the display shows beneath an empty layer. Sizes arrive as
+// JavaScript numbers (exact up to 2^53).
+namespace {
 
 val FittedBox(double width, double height)
 {
@@ -418,60 +393,46 @@ val FittedBox(double width, double height)
 
 // Each refusal is "" where the check finds nothing; quotedName is as
 // QuotedName gives it.
-std::string FileRefusal(const std::string &quotedName, double bytes)
+std::string FileRefusal(const lens::Texts &texts, const std::string &quotedName, double bytes)
 {
     const auto size = static_cast<long long>(bytes);
-    return lens::RefusalText(lens::Texts(), lens::CheckFileSize(size), quotedName, {size, 0, 0});
+    return lens::RefusalText(texts, lens::CheckFileSize(size), quotedName, {size, 0, 0});
 }
 
-std::string HeaderRefusal(const std::string &quotedName, double width, double height)
+std::string HeaderRefusal(const lens::Texts &texts, const std::string &quotedName, double width, double height)
 {
     const auto w = static_cast<long long>(width), h = static_cast<long long>(height);
-    return lens::RefusalText(lens::Texts(), lens::CheckHeaderSize(w, h), quotedName, {0, w, h});
+    return lens::RefusalText(texts, lens::CheckHeaderSize(w, h), quotedName, {0, w, h});
 }
 
-std::string FittedRefusal(const std::string &quotedName, const val &rgba)
+std::string FittedRefusal(const lens::Texts &texts, const std::string &quotedName, const val &rgba)
 {
-    return lens::RefusalText(lens::Texts(), lens::CheckFitted(FromBytes(rgba)), quotedName);
-}
-
-// What the browser cannot decode it cannot tell apart: damaged, cut short
-// or no picture at all.
-std::string UndecodableRefusal(const std::string &quotedName)
-{
-    return lens::Texts()("picture.undecodable", {{"name", quotedName}});
-}
-
-std::string RefusalKept(const std::string &refusal)
-{
-    return lens::Texts()("picture.refusedKept", {{"refusal", refusal}});
+    return lens::RefusalText(texts, lens::CheckFitted(PictureFromBytes(rgba)), quotedName);
 }
 
 // On the page a name is shortened to the width of a message.
-std::string QuotedName(const std::string &name, bool shortened)
+std::string QuotedName(const lens::Texts &texts, const std::string &name, bool shortened)
 {
-    return lens::QuotedName(lens::Texts(), name, shortened ? lens::ShortNameLength : 0);
+    return lens::QuotedName(texts, name, shortened ? lens::ShortNameLength : 0);
 }
 
 // A view of the module's memory, valid until the next call.
 val ReferencePicture(const val &sourceRgba)
 {
     static lens::Picture reference;
-    reference = lens::MakeReferencePicture(FromBytes(sourceRgba));
-    return val(emscripten::typed_memory_view(Pixels * 4, reinterpret_cast<const std::uint8_t *>(reference.bits())));
+    reference = lens::MakeReferencePicture(PictureFromBytes(sourceRgba));
+    return Bytes(reference.bits(), PictureWords);
 }
 
-} // namespace picturefiles
+} // namespace
 
 EMSCRIPTEN_BINDINGS(lenssim_picture_files)
 {
     using namespace emscripten;
-    function("fittedBox", &picturefiles::FittedBox);
-    function("fileRefusal", &picturefiles::FileRefusal);
-    function("headerRefusal", &picturefiles::HeaderRefusal);
-    function("fittedRefusal", &picturefiles::FittedRefusal);
-    function("undecodableRefusal", &picturefiles::UndecodableRefusal);
-    function("refusalKept", &picturefiles::RefusalKept);
-    function("quotedName", &picturefiles::QuotedName);
-    function("referencePicture", &picturefiles::ReferencePicture);
+    function("fittedBox", &FittedBox);
+    function("fileRefusal", &FileRefusal);
+    function("headerRefusal", &HeaderRefusal);
+    function("fittedRefusal", &FittedRefusal);
+    function("quotedName", &QuotedName);
+    function("referencePicture", &ReferencePicture);
 }

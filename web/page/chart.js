@@ -52,6 +52,7 @@ export class LightCurveChart {
   reset() {
     this.curve?.delete();
     this.curve = null;
+    this.passage = null;
     this.useLayout(this.core.emptyLightCurveLayout(this.texts));
     const c = this.context;
     this.paintFrames(c);
@@ -67,6 +68,7 @@ export class LightCurveChart {
   // its exact curves (the core's ExactCurves at that height), or, exact
   // null, over another picture, source {name, lit}.
   begin(scrollY, exact, source) {
+    this.passage = { scrollY, exact, source, readings: [] };
     this.curve?.delete();
     this.curve = exact ? this.core.starLightCurve(scrollY, exact, this.texts)
       : this.core.pictureLightCurve(scrollY, source.lit, source.name, this.texts);
@@ -75,8 +77,24 @@ export class LightCurveChart {
 
   // A measured step; one outside a panel's range widens it.
   add(reading) {
+    this.passage.readings.push(reading);
     if (this.curve.add(reading))
       this.backgroundValid = false;
+  }
+
+  // The same chart in the words of other texts; source {name, lit} as the
+  // page now names the picture.
+  retext(texts, source) {
+    this.texts = texts;
+    if (!this.passage) {
+      this.reset();
+      return;
+    }
+    const { scrollY, exact, readings } = this.passage;
+    this.begin(scrollY, exact, source);
+    for (const reading of readings)
+      this.add(reading);
+    this.draw();
   }
 
   useLayout(layout) {

@@ -8,9 +8,3 @@ export function webAssemblyMissing() {
 export function loadCore() {
   return globalThis.lensCoreLoading ?? globalThis.LensCore();
 }
-
-// The separator the browser's language writes numbers with: "," in German.
-export function decimalSeparator() {
-  const part = new Intl.NumberFormat().formatToParts(1.5).find((p) => p.type === 'decimal');
-  return part ? part.value : '.';
-}

@@ -5,13 +5,14 @@ import { Passage } from './passage.js';
 import { PictureMenu } from './picturemenu.js';
 import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
+import { decimalSeparator, keepLanguage, localise } from './texts.js';
 
 const Ids = [
   'Form1', 'Panel1', 'PaintBox1', 'Shape1', 'ScrollBar1', 'ScrollBar2', 'Edit1', 'Edit2',
   'Panel2', 'Label1', 'Shape3', 'Edit3', 'Panel3', 'Panel4', 'Announcement',
   'Button1', 'Button2', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'Button8', 'Button9',
   'Panel5', 'PaintBox2', 'Button10', 'Image2', 'Label2',
-  'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5',
+  'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5', 'ComboBox2',
 ];
 
 // The program's window: the display panel with the lens position controls,
@@ -22,27 +23,27 @@ const Ids = [
 // does what it always does.
 export class Form1 {
   // carried: the pictures the page carries, by their values in the menu,
-  // each {value, title, bytes}; the star, "stern", lies behind the lens at
-  // first. The core's lens state and drawing layer live as long as the page.
-  constructor(core, carried, decimalSeparator) {
+  // each {value, nameKey, bytes}; the star, "stern", lies behind the lens
+  // at first. The core's lens state and drawing layer live as long as the
+  // page; its texts are those of the language given.
+  constructor(core, carried, language) {
     this.core = core;
     this.limits = core.constants();
     this.star = carried.get('stern');
     this.picture = this.star;
-    this.decimalSeparator = decimalSeparator;
-    this.texts = new core.Texts('de', decimalSeparator);
     this.state = new core.LensState();
     this.layer = new core.DisplayLayer();
     this.el = Object.fromEntries(Ids.map((id) => [id, document.getElementById(id)]));
+    this.useLanguage(language);
+    this.offerLanguages(language);
     this.setScrollRanges();
-    // What the page says of the star, kept for when it comes back.
-    this.starTexts = { reference: this.el.Image2.src, alt: this.el.Image2.alt,
-      display: this.el.PaintBox1.getAttribute('aria-label'), passage: this.el.Label2.textContent };
+    // The star's reference picture, kept for when it comes back.
+    this.starReference = this.el.Image2.src;
     this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
     this.runs = new RunStack();
     this.ending = false;
-    const chart = new LightCurveChart(this.el.PaintBox2, core, this.texts);
-    this.passage = new Passage(this, chart, this.el.Button10);
+    this.chart = new LightCurveChart(this.el.PaintBox2, core, this.texts);
+    this.passage = new Passage(this, this.chart, this.el.Button10);
     const stopping = (handler) => () => {
       this.passage.stop();
       handler();
@@ -70,6 +71,49 @@ export class Form1 {
   // The source picture's bytes R, G, B, A.
   get sourcePicture() {
     return this.picture.bytes;
+  }
+
+  // The catalogue of the language, numbers written its way, and the
+  // page's static texts in its words.
+  useLanguage(language) {
+    this.texts?.delete();
+    this.language = language;
+    this.decimalSeparator = decimalSeparator(language, this.core.languages()[0]);
+    this.texts = new this.core.Texts(language, this.decimalSeparator);
+    localise(document, this.texts, language);
+  }
+
+  // The language menu: each language by its own name.
+  offerLanguages(language) {
+    const menu = this.el.ComboBox2;
+    for (const code of this.core.languages()) {
+      const texts = new this.core.Texts(code, '.');
+      menu.add(new Option(texts.text('language.name', {}), code));
+      texts.delete();
+    }
+    menu.value = language;
+    menu.addEventListener('change', () => this.changeLanguage(menu.value));
+  }
+
+  // Another language, chosen in the menu and kept for the next visit:
+  // every text the page shows takes its words, and nothing else changes.
+  changeLanguage(language) {
+    keepLanguage(language);
+    this.useLanguage(language);
+    this.chart.retext(this.texts, this.pictureSummary());
+    this.passage.showRunning(this.passage.running);
+    this.showReadout(this.el.Edit1, this.scrollBar1.value);
+    this.showReadout(this.el.Edit2, -this.scrollBar2.value);
+    this.showPicture();
+    // A reading still shown as the page wrote it is written anew.
+    if (this.shown && this.el.Edit3.value === this.shown.text)
+      this.showReading(this.shown.reading);
+  }
+
+  // How the page names the picture behind the lens: a carried one in the
+  // catalogue's words, the user's own by its file name.
+  pictureTitle(picture) {
+    return picture.nameKey ? this.texts.text(picture.nameKey, {}) : picture.title;
   }
 
   // The work picture starts as a copy of the picture behind the lens.
@@ -113,6 +157,7 @@ export class Form1 {
     try {
       this.show();
       this.el.Edit3.value = this.texts.text('run.wait', {});
+      this.shown = null;
       this.el.Edit3.title = '';
       await this.pause(level, this.limits.firstRow - 1);
       run.placeLens(...this.positions());
@@ -241,28 +286,36 @@ export class Form1 {
   // what the page says of it names it.
   showPicture() {
     const star = this.sourceIsStar();
-    const name = quotedName(this.core, this.picture.title);
+    const name = quotedName(this, this.pictureTitle(this.picture));
     const picture = this.picture;
     if (!star)
       picture.reference ??= referencePicture(this.core, picture.bytes);
-    const reference = star ? this.starTexts.reference : picture.reference;
+    const reference = star ? this.starReference : picture.reference;
     if (this.el.Image2.src !== reference)
       this.el.Image2.src = reference;
-    this.el.Image2.alt = star ? this.starTexts.alt : `Das Bild ${name} ohne Linse, mit den Achsen`;
-    this.el.PaintBox1.setAttribute('aria-label', star ? this.starTexts.display : `Das Bild ${name} durch die Linse`);
-    this.el.Label2.textContent = star ? this.starTexts.passage
-      : `Die Linse zieht auf der eingestellten Höhe vor dem Bild ${name} vorbei. Gemessen wird die leuchtende `
-        + 'Fläche: Jedes nicht schwarze Pixel zählt, wie schwach es auch ist. Die exakten Kurven gelten nur für den Stern.';
+    // The star's words stay with the page's other static texts; another
+    // picture's name its own.
+    const say = (element, attribute, starKey, otherKey) => {
+      if (star)
+        element.dataset[attribute] = starKey;
+      else
+        delete element.dataset[attribute];
+      return this.texts.text(star ? starKey : otherKey, { name });
+    };
+    this.el.Image2.alt = say(this.el.Image2, 'alt', 'page.reference.star', 'page.reference.other');
+    this.el.PaintBox1.setAttribute('aria-label',
+      say(this.el.PaintBox1, 'label', 'page.display.star', 'page.display.other'));
+    this.el.Label2.textContent = say(this.el.Label2, 'text', 'page.passage.about.star', 'page.passage.about.other');
   }
 
   // What the light curve says of the picture.
   pictureSummary() {
-    return { name: quotedName(this.core, this.picture.title), lit: this.state.Source.lit };
+    return { name: quotedName(this, this.pictureTitle(this.picture)), lit: this.state.Source.lit };
   }
 
   MeasureBrightness() {
     this.showReading(this.core.readingOf(this.state, ...this.positions()));
-    this.announce(`${this.el.Label1.textContent}: ${this.el.Edit3.value}`);
+    this.announce(this.texts.text('page.reading.announced', { reading: this.el.Edit3.value }));
   }
 
   // The reading, with what theory says for the lens's position beside it
@@ -270,6 +323,7 @@ export class Form1 {
   showReading(reading) {
     this.el.Edit3.value = this.core.readingText(this.texts, reading);
     this.el.Edit3.title = this.core.theoryText(this.texts, reading);
+    this.shown = { reading, text: this.el.Edit3.value };
   }
 
   // One step of a passage: what "Start" leaves at these positions, traced
@@ -322,6 +376,7 @@ export class Form1 {
     this.scrollBar2.reset(this.limits.initialScrollY);
     this.el.Edit3.value = '';
     this.el.Edit3.title = '';
+    this.shown = null;
     this.el.Announcement.textContent = '';
     this.el.Panel3.hidden = false;
     this.el.Panel4.hidden = true;

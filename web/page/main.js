@@ -1,13 +1,16 @@
-import { decimalSeparator, loadCore, webAssemblyMissing } from './core.js';
+import { loadCore, webAssemblyMissing } from './core.js';
 import { Form1 } from './form.js';
 import { carriedPicture } from './pictures.js';
+import { chosenLanguage } from './texts.js';
 
-// The pictures the page carries, by their values in the picture menu.
-const Carried = [['stern', 'Stern', 'Image1'], ['gitter', 'Gitter', 'Image5'], ['galaxie', 'Galaxie', 'Image6']];
+// The pictures the page carries, by their values in the picture menu, with
+// the keys of their names.
+const Carried = [['stern', 'picture.name.star', 'Image1'], ['gitter', 'picture.name.grid', 'Image5'],
+  ['galaxie', 'picture.name.galaxy', 'Image6']];
 
 async function carriedPictures() {
-  const pictures = await Promise.all(Carried.map(async ([value, title, id]) =>
-    ({ value, title, bytes: await carriedPicture(document.getElementById(id)) })));
+  const pictures = await Promise.all(Carried.map(async ([value, nameKey, id]) =>
+    ({ value, nameKey, bytes: await carriedPicture(document.getElementById(id)) })));
   return new Map(pictures.map((picture) => [picture.value, picture]));
 }
 
@@ -20,9 +23,14 @@ function fitToScreen() {
   document.documentElement.style.setProperty('--scale', String(scale));
 }
 
-function fail(text) {
+// What the page says when it cannot start, in every language it carries,
+// written in by the build: for before the core has loaded, or when it
+// cannot.
+const failures = JSON.parse(document.getElementById('FailureTexts').textContent);
+
+function fail(language, key, reason = '') {
   const failure = document.getElementById('Failure');
-  failure.textContent = text;
+  failure.textContent = failures.texts[language][key].replace('{reason}', reason);
   failure.hidden = false;
   document.getElementById('Form1').hidden = true;
 }
@@ -30,17 +38,18 @@ function fail(text) {
 async function start() {
   fitToScreen();
   window.addEventListener('resize', fitToScreen);
+  const language = chosenLanguage(failures.languages);
+  document.documentElement.lang = language;
   if (webAssemblyMissing()) {
-    fail('Dieser Browser kann kein WebAssembly ausführen, das die Simulation braucht. '
-      + 'Bitte öffnen Sie die Datei in einem aktuellen Browser.');
+    fail(language, 'page.failure.noWasm');
     return;
   }
   try {
     const [core, pictures] = await Promise.all([loadCore(), carriedPictures()]);
     // For the browser tests and the console.
-    globalThis.lenssim = new Form1(core, pictures, decimalSeparator());
+    globalThis.lenssim = new Form1(core, pictures, language);
   } catch (error) {
-    fail(`Die Simulation ließ sich nicht starten: ${error.message}`);
+    fail(language, 'page.failure.start', error.message);
     throw error;
   }
   const form = document.getElementById('Form1');

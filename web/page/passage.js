@@ -49,7 +49,7 @@ export class Passage {
     const { sweepFirstX, sweepLastX } = this.form.limits;
     const y = this.form.scrollBar2.value;
     const heightLabel = this.form.core.readoutText(this.form.texts, -y);
-    this.form.announce(`Vorbeiflug bei y = ${heightLabel} beginnt.`);
+    this.form.announce(this.form.texts.text('page.passage.begins', { y: heightLabel }));
     const star = this.form.sourceIsStar();
     const curves = star ? await this.curvesFor(y, () => passage.stopped) : null;
     if (passage.stopped)
@@ -63,7 +63,7 @@ export class Passage {
         return;
       this.step(passage, x, y);
     }
-    this.finish(passage, 'beendet');
+    this.finish(passage, 'ended');
   }
 
   // The exact curves depend on the height alone, and are kept for it.
@@ -97,7 +97,7 @@ export class Passage {
   // "Anhalten", or any other input: everything stays at the last step taken.
   stop() {
     if (this.current)
-      this.finish(this.current, 'angehalten');
+      this.finish(this.current, 'stopped');
   }
 
   finish(passage, how) {
@@ -106,16 +106,17 @@ export class Passage {
     if (passage.reduced && passage.last)
       this.show(passage.last);
     this.showRunning(false);
-    const last = passage.last;
-    this.form.announce(last
-      ? `Vorbeiflug ${how} bei x = ${this.form.el.Edit1.value}, Helligkeit (Verstärkung): ${this.form.el.Edit3.value}.`
-      : `Vorbeiflug ${how}.`);
+    const texts = this.form.texts;
+    this.form.announce(passage.last
+      ? texts.text(`page.passage.${how}`, { x: this.form.el.Edit1.value, reading: this.form.el.Edit3.value })
+      : texts.text(`page.passage.${how}Empty`, {}));
     this.form.el.Form1.dispatchEvent(new CustomEvent('lenssim-passageend', { detail: { how } }));
   }
 
   // The button starts a passage and, while one goes on, stops it.
   showRunning(running) {
-    this.button.textContent = running ? 'Anhalten' : 'Vorbeiflug';
+    this.button.dataset.text = running ? 'page.passage.stop' : 'page.passage.start';
+    this.button.textContent = this.form.texts.text(this.button.dataset.text, {});
   }
 
   // After "Ende": no passage, an empty chart.

@@ -51,21 +51,20 @@ export class PictureMenu {
   async take(file) {
     const request = ++this.requests;
     this.message.textContent = '';
-    const core = this.form.core;
     let bytes;
     try {
-      bytes = await ownPicture(core, file);
+      bytes = await ownPicture(this.form, file);
     } catch (error) {
       if (!(error instanceof PictureRefused))
         throw error;
       if (request === this.requests)
-        this.taken(core.refusalKept(error.message));
+        this.taken(this.form.texts.text('picture.refusedKept', { refusal: error.message }));
       return;
     }
     if (request !== this.requests)
       return;
     this.own = { value: OwnValue, title: file.name, bytes };
-    this.ownOption.textContent = quotedName(core, file.name);
+    this.ownOption.textContent = quotedName(this.form, file.name);
     this.ownOption.hidden = false;
     this.form.changePicture(this.own);
     this.showCurrent();

@@ -15,9 +15,9 @@ const DecodeOptions = { colorSpaceConversion: 'none', premultiplyAlpha: 'none' }
 export class PictureRefused extends Error {}
 
 // A name as the page's messages and menu quote it: shortened to the
-// width of a message.
-export function quotedName(core, name) {
-  return core.quotedName(name, true);
+// width of a message. lens: the core and the texts the page shows.
+export function quotedName({ core, texts }, name) {
+  return core.quotedName(texts, name, true);
 }
 
 // The bitmap scaled smoothly into the box, black around it and behind any
@@ -67,27 +67,29 @@ function refuseIf(refusal) {
 // throws PictureRefused with the core's words: a file too large, a picture
 // of too many pixels (from its header, before it is decoded), a file the
 // browser cannot decode, or a picture without a lit pixel.
-export async function ownPicture(core, file) {
-  const name = quotedName(core, file.name);
-  refuseIf(core.fileRefusal(name, file.size));
+export async function ownPicture(lens, file) {
+  const { core, texts } = lens;
+  const name = quotedName(lens, file.name);
+  const undecodable = () => new PictureRefused(texts.text('picture.undecodable', { name }));
+  refuseIf(core.fileRefusal(texts, name, file.size));
   const header = await headerSize(file);
   if (!header)
-    throw new PictureRefused(core.undecodableRefusal(name));
-  refuseIf(core.headerRefusal(name, header.width, header.height));
+    throw undecodable();
+  refuseIf(core.headerRefusal(texts, name, header.width, header.height));
   let bitmap;
   try {
     bitmap = await createImageBitmap(file, DecodeOptions);
   } catch {
-    throw new PictureRefused(core.undecodableRefusal(name));
+    throw undecodable();
   }
   let bytes;
   try {
-    refuseIf(core.headerRefusal(name, bitmap.width, bitmap.height));
+    refuseIf(core.headerRefusal(texts, name, bitmap.width, bitmap.height));
     bytes = drawn(bitmap, core.fittedBox(bitmap.width, bitmap.height));
   } finally {
     bitmap.close();
   }
-  refuseIf(core.fittedRefusal(name, bytes));
+  refuseIf(core.fittedRefusal(texts, name, bytes));
   return bytes;
 }
 

@@ -42,7 +42,7 @@ async function shownAt(points) {
 test('it opens on the first information page; "zum Programm" shows the reference picture and the marker', async () => {
   page = await openPage(browser);
   assertIncludes(await state(), { ...Initial, focus: 'Button7' });
-  assert.equal(await page.title(), 'Form1 – Gravitationslinse');
+  assert.equal(await page.title(), 'lenssim – Gravitationslinse');
   assert.ok(await canvasBlank());
   assert.ok(await page.$eval('#Panel1', (panel) => panel.inert), 'the covered controls take no input');
   await page.click('#Button7');

@@ -90,7 +90,7 @@ test('a passage at the initial height measures what lenssim-render sweeps, showi
     return { how, at, stepTimes: passage.stepTimes, readings: testing.passageReadings(),
       shown: globalThis.keptSteps.map(({ x, state }) => ({ x, state })) };
   }, Kept);
-  assert.equal(result.how, 'beendet');
+  assert.equal(result.how, 'ended');
   assertMatchesSweep(result.readings, -20);
 
   assert.deepEqual(result.shown.map(({ x }) => x), Kept);
@@ -130,7 +130,7 @@ test('with reduced motion nothing moves until the end, then all is drawn; y = 0 
     const how = await testing.passage();
     return { how, before, during, after: look(), ms: performance.now() - begin, readings: testing.passageReadings() };
   });
-  assert.equal(result.how, 'beendet');
+  assert.equal(result.how, 'ended');
   assert.deepEqual(result.during, result.before, 'nothing moves during the passage');
   assert.notEqual(result.after.chart, result.before.chart, 'the chart is drawn at the end');
   assertMatchesSweep(result.readings, 0);
@@ -192,7 +192,7 @@ for (const { name, at, act, consistent = false, expect = {}, blank = false, redu
       return { how, steps, state: testing.state(), panels: [shown('Panel5'), shown('Panel6')] };
     }, at, act);
     assert.deepEqual([result.how, result.steps, result.state.passage, result.state.button10],
-      ['angehalten', at, false, 'Vorbeiflug']);
+      ['stopped', at, false, 'Vorbeiflug']);
     const x = -340 + at - 1;
     for (const [key, value] of Object.entries({ bar1: x, bar2: -20, ...expect }))
       assert.deepEqual(result.state[key], value, key);
@@ -231,13 +231,13 @@ test('the passage by keyboard, with German names, a described chart and polite a
   await openProgram();
   await page.focus('#Button8');
   const focused = [];
-  for (let tab = 0; tab < 2; ++tab) {
+  for (let tab = 0; tab < 3; ++tab) {
     await page.keyboard.press('Tab');
     focused.push(await page.evaluate(() => ({ id: document.activeElement.id,
       outline: getComputedStyle(document.activeElement).outlineStyle })));
   }
-  assert.deepEqual(focused, [{ id: 'ComboBox1', outline: 'solid' }, { id: 'Button10', outline: 'solid' }],
-    'the picture menu below the command bar, then the passage');
+  assert.deepEqual(focused, [{ id: 'ComboBox1', outline: 'solid' }, { id: 'ComboBox2', outline: 'solid' },
+    { id: 'Button10', outline: 'solid' }], 'the picture and language menus below the command bar, then the passage');
 
   const nodes = [];
   const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };

@@ -279,7 +279,7 @@ test('a picture changed during a run starts its rows over; a change wipes as a l
 
   // A passage over the grid measures what lenssim-render sweeps.
   await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
-  assert.equal(await page.evaluate(() => testing.passage()), 'beendet');
+  assert.equal(await page.evaluate(() => testing.passage()), 'ended');
   const readings = await page.evaluate(() => testing.passageReadings());
   const sweep = sweepAt('0.20', 'gitter');
   assert.deepEqual(readings.map((r) => [r.offsetX, r.offsetY, r.lit]),

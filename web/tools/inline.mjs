@@ -9,6 +9,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { bundleModules } from './modules.mjs';
+import { withTexts } from './pagetexts.mjs';
 
 const { values: args } = parseArgs({
   options: {
@@ -44,7 +45,7 @@ function replaceOnce(html, pattern, replacement, what) {
   return result;
 }
 
-let html = readFileSync(args.template, 'utf8');
+let html = await withTexts(readFileSync(args.template, 'utf8'), resolve(args.core));
 html = replaceOnce(html, /<link rel="stylesheet" href="([^"]+)">/g,
   (_, href) => `<style>\n${readFileSync(join(pageDir, href), 'utf8')}</style>`, 'style sheet');
 html = replaceOnce(html, /src="[^"]*\/resources\/([a-z0-9]+\.png)"/g,
