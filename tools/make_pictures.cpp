@@ -68,7 +68,7 @@ QImage blankPicture(int w, int h, const QColor &fill)
 QImage makeGrid()
 {
     QImage img = blankPicture(kWidth, kHeight, Qt::black);
-    const double spacing = lens::EinsteinRadius / 10;
+    const double spacing = lens::EinsteinRadius * lens::GridSpacing;
     const QRgb fine = qRgb(70, 110, 160), whole = qRgb(200, 220, 255);
     const auto lineAt = [spacing](int at, int centre) {
         const long step = std::lround((at - centre) / spacing);

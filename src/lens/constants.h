@@ -52,6 +52,10 @@ constexpr int SweepFirstX = -ScrollLimitX;
 constexpr int SweepLastX = ScrollLimitX;
 constexpr int SweepSteps = SweepLastX - SweepFirstX + 1;
 
+// The grid that can stand behind the lens: thin lines this far apart
+// [Einstein radii], every tenth brighter.
+constexpr double GridSpacing = 0.1;
+
 // A picture file put behind the lens is outside input, measured before it
 // is decoded: at most this many bytes (some decoders read a file whole)
 // and this many pixels as its header gives them.

@@ -178,7 +178,8 @@ QString HelpText(const lens::Texts &t)
                                                     {"width", std::to_string(lens::PictureWidth)},
                                                     {"height", std::to_string(lens::PictureHeight)},
                                                     {"starPixels", std::to_string(lens::BrightnessNorm)},
-                                                    {"one", t.number(1, 2)}}));
+                                                    {"one", t.number(1, 2)},
+                                                    {"gridSpacing", t.number(lens::GridSpacing, 1)}}));
 }
 
 } // namespace render
