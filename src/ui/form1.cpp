@@ -393,18 +393,19 @@ void TForm1::HidePage(Panel *page)
 void TForm1::ScrollBar1Change()
 {
     ShowReadout(Edit1, ScrollBar1->value());
-    UpdateOffsets();
-    // The theory belonged to the position the lens has left.
-    Edit3->setToolTip({});
-    PlaceMarker();
-    PaintBox1->refresh();
-    Pump();
-    SetProgress(lens::IdleProgressWidth);
+    LensMoved();
 }
 
 void TForm1::ScrollBar2Change()
 {
     ShowReadout(Edit2, -ScrollBar2->value());
+    LensMoved();
+}
+
+// What either scroll bar does after its readout: both offsets, the marker,
+// the display wiped, events pumped, the progress bar back to idle.
+void TForm1::LensMoved()
+{
     UpdateOffsets();
     // The theory belonged to the position the lens has left.
     Edit3->setToolTip({});

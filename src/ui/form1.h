@@ -91,6 +91,7 @@ private:
     static lens::Texts Texts();
     lens::ScrollPositions ScrollPositions() const;
     void UpdateOffsets();
+    void LensMoved();
     void PlaceMarker();
     void SetProgress(int width);
     void HidePage(Panel *page);
