@@ -10,8 +10,9 @@
 // below. What fits is measured, not predicted, so that fonts, wrapped
 // texts and touch-sized controls count as they are.
 
-// The side's least width beside the display, and the light curve's
-// least height [CSS pixels]: below them its texts cannot be read.
+// The side's least width beside the display [CSS pixels], below which the
+// light curve's texts cannot be read (its least height is the style's,
+// #ChartBox); the display's least and largest scale.
 const LeastSideWidth = 300;
 const LeastScale = 0.25;
 const MostScale = 8;
@@ -24,8 +25,8 @@ function overflows(element) {
 
 export class Layout {
   // form: the element whose data-layout the page's style follows (the
-  // display's panel takes the scale, --s);
-  // onChange(scale) is called after the scale changed.
+  // display's panel takes the scale, --s); onChange(scale) is called
+  // after the scale changed.
   constructor(form, onChange) {
     this.form = form;
     this.onChange = onChange;
@@ -117,6 +118,9 @@ export class Layout {
   }
 
   fit() {
+    // A page that could not start shows nothing to arrange.
+    if (this.form.hidden)
+      return;
     // The side's panels with an information page over them still count.
     const sideHidden = ['Panel5', 'Panel6'].map((id) => this.el(id).hidden);
     ['Panel5', 'Panel6'].forEach((id) => { this.el(id).hidden = false; });
