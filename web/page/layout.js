@@ -67,7 +67,7 @@ export class Layout {
     }
     if (arrangement === 'beside' && this.el('Side').clientWidth < LeastSideWidth)
       return false;
-    return !['Program', 'Side', 'Panel5', 'Panel6'].some((id) => overflows(this.el(id)));
+    return ![this.el('Program'), this.el('Side'), ...this.el('Side').children].some(overflows);
   }
 
   // The next scale worth trying above one that fits.
@@ -121,7 +121,8 @@ export class Layout {
     // A page that could not start shows nothing to arrange.
     if (this.form.hidden)
       return;
-    // The side's panels with an information page over them still count.
+    // The light curve and the picture menu with an information page over
+    // them still count.
     const sideHidden = ['Panel5', 'Panel6'].map((id) => this.el(id).hidden);
     ['Panel5', 'Panel6'].forEach((id) => { this.el(id).hidden = false; });
     this.form.style.setProperty('--viewport-height', `${window.innerHeight}px`);
