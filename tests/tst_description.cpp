@@ -83,7 +83,7 @@ void TestDescription::runs_data()
     QTest::addColumn<int>("y");
     QTest::addColumn<QString>("text");
     QTest::addRow("lens on the star: a ring") << 0 << 0
-        << "Ein Bild des Sterns: ein Einsteinring um die Linse. Helligkeit (Verstärkung): 10,73.";
+        << "Ein Bild des Sterns: ein Einstein-Ring um die Linse. Helligkeit (Verstärkung): 10,73.";
     QTest::addRow("initial position: two arcs") << -70 << -20
         << "2 Bilder des Sterns: ein Bogen rechts der Linse und ein Bogen links der Linse. "
            "Helligkeit (Verstärkung): 1,67.";

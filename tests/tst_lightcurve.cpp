@@ -335,7 +335,7 @@ void TestLightCurve::marksAndLegend()
         QCOMPARE(layout.legend[1].look.colour, 0xDC3C1Eu);
         QCOMPARE(layout.legend[2].look.colour, 0x009646u);
         QCOMPARE(Names(layout.residualLegend),
-                 QStringList({"gemessen / Sternscheibe − 1", "gemessen / Linse des Programms − 1"}));
+                 QStringList({"gemessen / Sternscheibe - 1", "gemessen / Linse des Programms - 1"}));
         QCOMPARE(layout.residualLegend[0].look.colour, 0xDC3C1Eu);
         QCOMPARE(layout.residualLegend[1].look.kind, Look::Kind::Dots);
     } else {

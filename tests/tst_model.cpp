@@ -19,6 +19,10 @@ private slots:
     void roundingOutOfRangeThrows();
     void positionToOffset_data();
     void positionToOffset();
+    void offsetToPositionComesBack();
+    void positionsAt_data();
+    void positionsAt();
+    void positionsAtLandOnThePixel();
     void tableReferenceValues_data();
     void tableReferenceValues();
     void tableShape();
@@ -81,6 +85,48 @@ void TestModel::positionToOffset()
     QFETCH(int, position);
     QFETCH(int, offset);
     QCOMPARE(PositionToOffset(position), offset);
+}
+
+// Every offset a scroll bar reaches, and one beyond, comes back as itself.
+void TestModel::offsetToPositionComesBack()
+{
+    for (int offset = -PositionToOffset(ScrollLimitX) - 1; offset <= PositionToOffset(ScrollLimitX) + 1; ++offset)
+        QCOMPARE(PositionToOffset(OffsetToPosition(offset)), offset);
+    QCOMPARE(OffsetToPosition(95), 100);
+    QCOMPARE(OffsetToPosition(-66), -70);
+}
+
+void TestModel::positionsAt_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("scrollX");
+    QTest::addColumn<int>("scrollY");
+    QTest::addRow("the star's pixel") << 350.5 << 200.5 << 0 << 0;
+    QTest::addRow("the initial lens pixel") << 284.5 << 181.5 << -70 << -20;
+    QTest::addRow("one radius right and down") << 445.5 << 295.5 << 100 << 100;
+    QTest::addRow("the corner, held") << 0.0 << 0.0 << -340 << -120;
+    QTest::addRow("far beyond, held") << 1e12 << -1e12 << 340 << -120;
+}
+
+void TestModel::positionsAt()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    const ScrollPositions at = PositionsAt(x, y);
+    QTEST(at.x, "scrollX");
+    QTEST(at.y, "scrollY");
+}
+
+// Anywhere inside a pixel the lens lands on that pixel.
+void TestModel::positionsAtLandOnThePixel()
+{
+    for (const int pixel : {0, 1, -1, 47, -66, 200, -300})
+        for (const double within : {0.01, 0.25, 0.5, 0.75, 0.99}) {
+            const ScrollPositions at = PositionsAt(StarX + pixel + within, StarY - pixel / 3 + within);
+            QCOMPARE(PositionToOffset(at.x), pixel);
+            QCOMPARE(PositionToOffset(at.y), -pixel / 3);
+        }
 }
 
 void TestModel::tableReferenceValues_data()

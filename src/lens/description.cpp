@@ -52,40 +52,31 @@ Groups LabelGroups(const Picture &work)
     return groups;
 }
 
-// Whether the group shuts the lens in: the pixels outside it that can be
-// reached 4-connectedly from beyond the picture's edge miss the lens.
+// Whether the group shuts the lens in: no 4-connected path outside it
+// leads from the lens beyond the picture's edge. Searched from the lens,
+// depth first, so that an open group is told in about as many steps as
+// the lens lies from the edge, and a ring by filling what it holds.
 bool Encloses(const Groups &groups, int id, int lensX, int lensY)
 {
     constexpr int W = Picture::Width, H = Picture::Height;
     if (!Picture::contains(lensX, lensY) || groups.label[lensY * W + lensX] == id)
         return false;
     std::vector<std::uint8_t> reached(std::size_t(W) * H, 0);
-    std::vector<int> stack;
-    const auto visit = [&](int x, int y) {
-        const int n = y * W + x;
-        if (Picture::contains(x, y) && !reached[n] && groups.label[n] != id) {
-            reached[n] = 1;
-            stack.push_back(n);
-        }
-    };
-    for (int x = 0; x < W; ++x) {
-        visit(x, 0);
-        visit(x, H - 1);
-    }
-    for (int y = 0; y < H; ++y) {
-        visit(0, y);
-        visit(W - 1, y);
-    }
+    std::vector<int> stack{lensY * W + lensX};
+    reached[std::size_t(stack.back())] = 1;
     while (!stack.empty()) {
         const int n = stack.back();
         stack.pop_back();
         const int x = n % W, y = n / W;
-        visit(x + 1, y);
-        visit(x - 1, y);
-        visit(x, y + 1);
-        visit(x, y - 1);
+        if (x == 0 || y == 0 || x == W - 1 || y == H - 1)
+            return false;
+        for (const int next : {n + 1, n - 1, n + W, n - W})
+            if (!reached[std::size_t(next)] && groups.label[std::size_t(next)] != id) {
+                reached[std::size_t(next)] = 1;
+                stack.push_back(next);
+            }
     }
-    return !reached[lensY * W + lensX];
+    return true;
 }
 
 Direction DirectionOf(double dx, double up)

@@ -1,5 +1,6 @@
 #include "model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -18,6 +19,23 @@ std::int32_t RoundToInt(double value)
 std::int32_t PositionToOffset(int position)
 {
     return RoundToInt(position * EinsteinRadiusPixels / 100);
+}
+
+std::int32_t OffsetToPosition(double pixels)
+{
+    return RoundToInt(pixels * 100 / EinsteinRadiusPixels);
+}
+
+ScrollPositions PositionsAt(double x, double y)
+{
+    // The pixel under the point, held first, so that no point, however far
+    // out, overflows.
+    const auto held = [](double at, int centre, int limit) {
+        const double reach = PositionToOffset(limit) + 1.0;
+        const double pixel = std::clamp(std::floor(at) - centre, -reach, reach);
+        return std::clamp(OffsetToPosition(pixel), -limit, limit);
+    };
+    return {held(x, StarX, ScrollLimitX), held(y, StarY, ScrollLimitY)};
 }
 
 void PlaceLens(LensState &state, ScrollPositions at)

@@ -6,6 +6,7 @@
 
 #include "lens/brightness.h"
 #include "lens/constants.h"
+#include "lens/description.h"
 #include "lens/displaylayer.h"
 #include "lens/lightcurve.h"
 #include "lens/model.h"
@@ -104,6 +105,8 @@ val Constants()
     val c = val::object();
     c.set("pictureWidth", lens::PictureWidth);
     c.set("pictureHeight", lens::PictureHeight);
+    c.set("starX", lens::StarX);
+    c.set("starY", lens::StarY);
     c.set("scrollLimitX", lens::ScrollLimitX);
     c.set("scrollLimitY", lens::ScrollLimitY);
     c.set("initialScrollX", lens::InitialScrollX);
@@ -212,6 +215,8 @@ EMSCRIPTEN_BINDINGS(lenssim)
     });
     function("exactAt", &lens::ExactAt);
     function("positionToOffset", &lens::PositionToOffset);
+    function("positionsAt", &lens::PositionsAt);
+    function("describeRun", &lens::DescribeRun);
     function("workPicture", &WorkPicture);
     function("layer", &Layer);
     function("markerFigure", &MarkerFigure);

@@ -42,6 +42,11 @@ export function bindScrollBar(bar, steps, onChange) {
   });
   return {
     get value() { return position(bar); },
+    // Moved to a position as the pointer or a key moves it.
+    moveTo(value) {
+      bar.value = String(value);
+      changed();
+    },
     // Back to a position without calling onChange, for a fresh start.
     reset(value) {
       bar.value = String(value);

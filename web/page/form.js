@@ -1,10 +1,14 @@
 import { LightCurveChart } from './chart.js';
 import { bindScrollBar } from './controls.js';
+import { CurveTable } from './curvetable.js';
 import { Display } from './display.js';
+import { bindLensDrag } from './dragging.js';
 import { Passage } from './passage.js';
 import { PictureMenu } from './picturemenu.js';
 import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
+import { DisplayScale } from './scale.js';
+import { Shortcuts } from './shortcuts.js';
 import { decimalSeparator, keepLanguage, localise } from './texts.js';
 
 const Ids = [
@@ -13,6 +17,7 @@ const Ids = [
   'Button1', 'Button2', 'Button3', 'Button4', 'Button5', 'Button6', 'Button7', 'Button8', 'Button9',
   'Panel5', 'PaintBox2', 'Button10', 'Image2', 'Label2',
   'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5', 'ComboBox2',
+  'StageBox', 'ScaleLayer', 'ScaleButton', 'DisplayDescription', 'CurveTable', 'OwnPictureButton',
 ];
 
 // The program's window: the display panel with the lens position controls,
@@ -64,6 +69,12 @@ export class Form1 {
       this.el[`Button${n}`].addEventListener('click', stopping(() => this[`Button${n}Click`]()));
     this.el.Button10.addEventListener('click', () => this.Button10Click());
     this.pictures = new PictureMenu(this, carried);
+    this.displayScale = new DisplayScale(core, this.el.ScaleLayer, this.el.ScaleButton);
+    this.shortcuts = new Shortcuts(this.texts);
+    this.curveTable = new CurveTable(this.el.CurveTable);
+    this.el.Form1.addEventListener('lenssim-passageend', () => this.passageEnded());
+    bindLensDrag(this.el.StageBox, { width: this.limits.pictureWidth, height: this.limits.pictureHeight },
+      (x, y) => this.lensDragged(x, y));
     this.FormCreate();
     this.FormActivate();
   }
@@ -106,8 +117,22 @@ export class Form1 {
     this.showReadout(this.el.Edit2, -this.scrollBar2.value);
     this.showPicture();
     // A reading still shown as the page wrote it is written anew.
-    if (this.shown && this.el.Edit3.value === this.shown.text)
+    if (this.shown && this.el.Edit3.value === this.shown.text) {
+      const stale = this.el.Edit3.classList.contains('stale');
       this.showReading(this.shown.reading);
+      this.markReading(stale);
+    }
+    if (this.described)
+      this.describe(this.described);
+    this.shortcuts.retext(this.texts);
+    this.displayScale.update(this.displayScale.scale, this.texts);
+    if (this.tabled)
+      this.curveTable.show(this, ...this.tabled);
+  }
+
+  // The display's scale [CSS pixels per picture pixel] changed.
+  rescaled(scale) {
+    this.displayScale.update(scale, this.texts);
   }
 
   // How the page names the picture behind the lens: a carried one in the
@@ -123,6 +148,7 @@ export class Form1 {
     this.core.setSource(this.state, this.sourcePicture);
     this.core.setPenColour(this.layer, this.limits.silver);
     this.core.resetModel(this.state, this.layer);
+    this.describe(null);
     this.showPicture();
     this.updatePages();
     this.setProgress(this.limits.idleProgressWidth);
@@ -157,6 +183,7 @@ export class Form1 {
     try {
       this.show();
       this.el.Edit3.value = this.texts.text('run.wait', {});
+      this.markReading(false);
       this.shown = null;
       this.el.Edit3.title = '';
       await this.pause(level, this.limits.firstRow - 1);
@@ -196,6 +223,8 @@ export class Form1 {
   Button3Click() {
     this.layer.refresh();
     this.el.Edit3.title = '';
+    this.markReading(true);
+    this.describe(null);
     this.show();
     this.setProgress(this.limits.idleProgressWidth);
   }
@@ -273,6 +302,8 @@ export class Form1 {
   // picture left.
   wipeAfterChange() {
     this.el.Edit3.title = '';
+    this.markReading(true);
+    this.describe(null);
     this.layer.refresh();
     this.show();
     this.setProgress(this.limits.idleProgressWidth);
@@ -314,14 +345,56 @@ export class Form1 {
   }
 
   MeasureBrightness() {
-    this.showReading(this.core.readingOf(this.state, ...this.positions()));
+    const reading = this.core.readingOf(this.state, ...this.positions());
+    this.showReading(reading);
+    this.describe(reading);
     this.announce(this.texts.text('page.reading.announced', { reading: this.el.Edit3.value }));
+  }
+
+  // What the display shows after a run, for screen readers: the core's
+  // description of the traced picture; nothing once it is wiped.
+  describe(reading) {
+    this.described = reading;
+    this.el.DisplayDescription.textContent = reading
+      ? this.core.describeRun(this.texts, this.state, reading, quotedName(this, this.pictureTitle(this.picture))) : '';
+  }
+
+  // The reading stays after a move, a new picture and "Löschen", but
+  // belongs to the picture before, until the next run shows its own.
+  markReading(stale) {
+    const edit = this.el.Edit3;
+    const isStale = stale && edit.value !== '';
+    edit.classList.toggle('stale', isStale);
+    if (isStale)
+      edit.setAttribute('aria-describedby', 'ReadingStale');
+    else
+      edit.removeAttribute('aria-describedby');
+  }
+
+  // After a passage: the display described at its last step, and its
+  // measurements in the table beside the chart.
+  passageEnded() {
+    const readings = this.passage.readings;
+    if (readings.length === 0)
+      return;
+    this.describe(readings[readings.length - 1]);
+    this.tabled = [readings, this.sourceIsStar()];
+    this.curveTable.show(this, ...this.tabled);
+  }
+
+  // The lens dragged on the display: both sliders move to where it is
+  // dropped, as if moved by hand.
+  lensDragged(x, y) {
+    const at = this.core.positionsAt(x, y);
+    this.scrollBar1.moveTo(at.x);
+    this.scrollBar2.moveTo(at.y);
   }
 
   // The reading, with what theory says for the lens's position beside it
   // when the star lies behind the lens.
   showReading(reading) {
     this.el.Edit3.value = this.core.readingText(this.texts, reading);
+    this.markReading(false);
     this.el.Edit3.title = this.core.theoryText(this.texts, reading);
     this.shown = { reading, text: this.el.Edit3.value };
   }
@@ -352,6 +425,7 @@ export class Form1 {
     if (!page.hidden) {
       page.hidden = true;
       this.layer.refresh();
+      this.describe(null);
     }
     this.updatePages();
     this.show();
@@ -376,7 +450,10 @@ export class Form1 {
     this.scrollBar2.reset(this.limits.initialScrollY);
     this.el.Edit3.value = '';
     this.el.Edit3.title = '';
+    this.markReading(false);
     this.shown = null;
+    this.tabled = null;
+    this.curveTable.clear();
     this.el.Announcement.textContent = '';
     this.el.Panel3.hidden = false;
     this.el.Panel4.hidden = true;
@@ -403,12 +480,12 @@ export class Form1 {
     this.display.show(this.core, this.layer);
   }
 
+  // A readout as the desktop writes it; its slider says the same with the unit.
   showReadout(edit, hundredths) {
     edit.value = this.core.readoutText(this.texts, hundredths);
-    if (edit === this.el.Edit1)
-      this.el.ScrollBar1.setAttribute('aria-valuetext', edit.value);
-    else
-      this.el.ScrollBar2.setAttribute('aria-valuetext', edit.value);
+    const [bar, key, name] = edit === this.el.Edit1 ? [this.el.ScrollBar1, 'page.scrollbar.valueX', 'x']
+      : [this.el.ScrollBar2, 'page.scrollbar.valueY', 'y'];
+    bar.setAttribute('aria-valuetext', this.texts.text(key, { [name]: edit.value }));
   }
 
   updateOffsets() {

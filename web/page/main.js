@@ -1,5 +1,6 @@
 import { loadCore, webAssemblyMissing } from './core.js';
 import { Form1 } from './form.js';
+import { Layout } from './layout.js';
 import { carriedPicture } from './pictures.js';
 import { chosenLanguage } from './texts.js';
 
@@ -12,15 +13,6 @@ async function carriedPictures() {
   const pictures = await Promise.all(Carried.map(async ([value, nameKey, id]) =>
     ({ value, nameKey, bytes: await carriedPicture(document.getElementById(id)) })));
   return new Map(pictures.map((picture) => [picture.value, picture]));
-}
-
-// The whole window at most at its design size, smaller to fit the screen.
-const DesignWidth = 865;
-const DesignHeight = 713;
-
-function fitToScreen() {
-  const scale = Math.min(1, window.innerWidth / DesignWidth, window.innerHeight / DesignHeight);
-  document.documentElement.style.setProperty('--scale', String(scale));
 }
 
 // What the page says when it cannot start, in every language it carries,
@@ -36,8 +28,9 @@ function fail(language, key, reason = '') {
 }
 
 async function start() {
-  fitToScreen();
-  window.addEventListener('resize', fitToScreen);
+  let form = null;
+  const layout = new Layout(document.getElementById('Form1'), (scale) => form?.rescaled(scale));
+  layout.fit();
   const language = chosenLanguage(failures.languages);
   document.documentElement.lang = language;
   if (webAssemblyMissing()) {
@@ -46,14 +39,15 @@ async function start() {
   }
   try {
     const [core, pictures] = await Promise.all([loadCore(), carriedPictures()]);
+    form = new Form1(core, pictures, language);
+    form.rescaled(layout.scale);
     // For the browser tests and the console.
-    globalThis.lenssim = new Form1(core, pictures, language);
+    globalThis.lenssim = form;
   } catch (error) {
     fail(language, 'page.failure.start', error.message);
     throw error;
   }
-  const form = document.getElementById('Form1');
-  form.inert = false;
+  document.getElementById('Form1').inert = false;
   document.getElementById('Button7').focus();
   document.documentElement.dataset.state = 'ready';
   performance.mark('lenssim-ready');

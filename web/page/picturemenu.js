@@ -1,11 +1,12 @@
 import { PictureRefused, ownPicture, quotedName } from './pictures.js';
 
-// The picture menu below the command bar: the pictures the page carries,
-// the user's own, picked through "Eigenes Bild …" or dropped on the
-// display, and the reason when one is refused. The menu always shows the
-// picture behind the lens; a refused file leaves everything as it was.
+// The picture menu: the pictures the page carries, and the user's own once
+// there is one, picked through the button "Eigenes Bild …" beside the menu
+// or dropped on the display; and the reason when one is refused. Only the
+// button opens the file picker, so that the keys that walk through the
+// menu never do. The menu always shows the picture behind the lens; a
+// refused file leaves everything as it was.
 const OwnValue = 'eigenes';
-const PickValue = 'datei';
 
 export class PictureMenu {
   // form: the window, whose changePicture takes a picture {value, title, bytes}.
@@ -15,12 +16,16 @@ export class PictureMenu {
     this.menu = form.el.ComboBox1;
     this.dialog = form.el.OpenPictureDialog1;
     this.message = form.el.Label5;
-    this.ownOption = this.menu.querySelector(`option[value="${OwnValue}"]`);
+    this.ownOption = null;
     this.own = null;
     // Each file taken counts one up; a decode that finishes after another
     // choice is dropped.
     this.requests = 0;
     this.menu.addEventListener('change', () => this.chosen());
+    form.el.OwnPictureButton.addEventListener('click', () => {
+      form.passage.stop();
+      this.dialog.click();
+    });
     this.dialog.addEventListener('change', () => {
       const file = this.dialog.files[0];
       // The same file picked again is a change too.
@@ -33,11 +38,6 @@ export class PictureMenu {
 
   chosen() {
     const value = this.menu.value;
-    this.showCurrent();
-    if (value === PickValue) {
-      this.dialog.click();
-      return;
-    }
     this.requests += 1;
     this.message.textContent = '';
     this.form.changePicture(value === OwnValue ? this.own : this.carried.get(value));
@@ -64,8 +64,8 @@ export class PictureMenu {
     if (request !== this.requests)
       return;
     this.own = { value: OwnValue, title: file.name, bytes };
+    this.ownOption ??= this.menu.appendChild(new Option('', OwnValue));
     this.ownOption.textContent = quotedName(this.form, file.name);
-    this.ownOption.hidden = false;
     this.form.changePicture(this.own);
     this.showCurrent();
     this.taken('');
@@ -109,8 +109,8 @@ export class PictureMenu {
   reset() {
     this.requests += 1;
     this.own = null;
-    this.ownOption.hidden = true;
-    this.ownOption.textContent = '';
+    this.ownOption?.remove();
+    this.ownOption = null;
     this.message.textContent = '';
     this.menu.value = 'stern';
   }

@@ -38,7 +38,7 @@ const helpers = readFileSync(join(root, 'web/test/page-helpers.js'), 'utf8');
 
 // A page with the program loaded, the test helpers in it, and the
 // browser's language set as a German or an English user has it.
-export async function openPage(browser, { locale = 'de-DE', width = 880, height = 730, touch = false } = {}) {
+export async function openPage(browser, { locale = 'de-DE', width = 1280, height = 720, touch = false } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {

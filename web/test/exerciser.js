@@ -238,7 +238,7 @@ window.exerciser = (() => {
         this.fail(`readouts ${el('Edit1').value}, ${el('Edit2').value} for scroll positions ${x}, ${y}`);
       if (f.state.LensOffsetX !== ox || f.state.LensOffsetY !== oy)
         this.fail(`lens offset ${f.state.LensOffsetX}, ${f.state.LensOffsetY} for scroll positions ${x}, ${y}`);
-      const marker = [366 + ox - 5, 216 + oy - 5].map((v) => `${v}px`);
+      const marker = [350 + ox - 5, 200 + oy - 5].map((v) => `${v}px`);
       if (el('Shape1').style.left !== marker[0] || el('Shape1').style.top !== marker[1])
         this.fail(`marker at ${el('Shape1').style.left}, ${el('Shape1').style.top}, expected ${marker}`);
     }

@@ -1,6 +1,7 @@
 // The window in the browser: start-up, the information pages, the scroll
 // bars with their readouts and marker, the commands that wipe and draw,
-// "Ende", the page without WebAssembly or JavaScript, and a small screen.
+// "Ende", the page without WebAssembly or JavaScript. (The page on
+// screens of every size: layout.test.mjs.)
 
 import assert from 'node:assert/strict';
 import { after, afterEach, before, test } from 'node:test';
@@ -22,21 +23,23 @@ afterEach(async () => {
 const state = () => page.evaluate(() => testing.state());
 const canvasBlank = () => page.evaluate(() => testing.canvasBlank());
 const Initial = { edit1: '-0,70', edit2: '0,20', edit3: '', title: '', bar1: -70, bar2: -20, offsetX: -66, offsetY: -19,
-  marker: [295, 192], progress: 2, panel3: true, panel4: false, runs: 0 };
+  marker: [279, 176], progress: 2, panel3: true, panel4: false, runs: 0 };
 
 function assertIncludes(actual, expected, what = '') {
   for (const [key, value] of Object.entries(expected))
     assert.deepEqual(actual[key], value, `${what} ${key}`);
 }
 
-// What the screen shows at a point of the display, through every layer.
+// What the screen shows at points of the display, through every layer,
+// the display shown at one screen pixel per picture pixel.
 async function shownAt(points) {
-  const shot = await page.screenshot({ encoding: 'base64' });
+  const box = await page.$eval('#PaintBox1', (canvas) => canvas.getBoundingClientRect().toJSON());
+  assert.equal(box.width, 700, 'the display at its own size');
+  const shot = await page.screenshot({ encoding: 'base64', clip: { x: box.x, y: box.y, width: 700, height: 400 } });
   return page.evaluate(async (png, points) => {
     const pixels = await testing.pngPixels(png);
-    const width = 700;
-    return points.map(([x, y]) => [...pixels.slice(4 * (y * width + x), 4 * (y * width + x) + 3)]);
-  }, shot, points.map(([x, y]) => [x + 24, y + 24]));
+    return points.map(([x, y]) => [...pixels.slice(4 * (y * 700 + x), 4 * (y * 700 + x) + 3)]);
+  }, shot, points);
 }
 
 test('it opens on the first information page; "zum Programm" shows the reference picture and the marker', async () => {
@@ -83,12 +86,12 @@ test('keys move the focused scroll bar as on the desktop, and every move wipes t
 });
 
 const Edges = [
-  ['ScrollBar1', 340, { edit1: '3,40', offsetX: 323 }, 0, 684],
-  ['ScrollBar1', -340, { edit1: '-3,40', offsetX: -323 }, 0, 38],
-  ['ScrollBar2', 120, { edit2: '-1,20', offsetY: 114 }, 1, 325],
-  ['ScrollBar2', -120, { edit2: '1,20', offsetY: -114 }, 1, 97],
-  ['ScrollBar2', 0, { edit2: '0,00', offsetY: 0 }, 1, 211],
-  ['ScrollBar1', 0, { edit1: '0,00', offsetX: 0 }, 0, 361],
+  ['ScrollBar1', 340, { edit1: '3,40', offsetX: 323 }, 0, 668],
+  ['ScrollBar1', -340, { edit1: '-3,40', offsetX: -323 }, 0, 22],
+  ['ScrollBar2', 120, { edit2: '-1,20', offsetY: 114 }, 1, 309],
+  ['ScrollBar2', -120, { edit2: '1,20', offsetY: -114 }, 1, 81],
+  ['ScrollBar2', 0, { edit2: '0,00', offsetY: 0 }, 1, 195],
+  ['ScrollBar1', 0, { edit1: '0,00', offsetX: 0 }, 0, 345],
 ];
 
 test('readouts, offsets and the marker at the ends and the middle of the scroll bars', async () => {
@@ -136,7 +139,7 @@ test('dragging a thumb moves the lens step by step; the vertical bar counts down
   const down = await state();
   assert.ok(down.bar2 > 20, `dragged down, ScrollBar2 at ${down.bar2}`);
   assert.equal(down.edit2, (-down.bar2 / 100).toFixed(2).replace('.', ','));
-  assert.equal(down.marker[1], 216 + down.offsetY - 5);
+  assert.equal(down.marker[1], 200 + down.offsetY - 5);
 });
 
 test('"Löschen" wipes and leaves the reading; "Achsen" and "keine Achsen" draw on the layer', async () => {
@@ -266,19 +269,6 @@ test('the page says in German what is missing without WebAssembly or JavaScript'
   page.problems = [];
 });
 
-test('on a small screen the window scales down as a whole and works by touch', async () => {
-  page = await openPage(browser, { width: 480, height: 400, touch: true });
-  const box = await page.$eval('#Form1', (form) => form.getBoundingClientRect().toJSON());
-  assert.ok(box.right <= 480 && box.bottom <= 400, JSON.stringify(box));
-  assert.ok(box.width > 400, 'it fills the width');
-  await page.tap('#Button7');
-  const done = page.evaluate(() => testing.whenRunFinished());
-  await page.tap('#Button1');
-  await done;
-  assertIncludes(await state(), { edit3: '1,67', panel3: false });
-  assert.ok(!(await canvasBlank()));
-});
-
 test('sliders, readouts and the reading have German names, and the reading is announced', async () => {
   page = await openPage(browser);
   await page.click('#Button7');
@@ -288,9 +278,16 @@ test('sliders, readouts and the reading have German names, and the reading is an
   const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };
   walk(snapshot);
   const named = (role) => nodes.filter((n) => n.role === role).map((n) => n.name);
-  assert.deepEqual(named('slider'), ['Linse senkrecht (nach unten)', 'Linse waagerecht']);
+  assert.deepEqual(named('slider'), ['Linse senkrecht', 'Linse waagerecht']);
   assert.ok(named('textbox').includes('Helligkeit (Verstärkung)'), JSON.stringify(named('textbox')));
   assert.equal(await page.$eval('#Announcement', (p) => p.textContent), 'Helligkeit (Verstärkung): 1,67');
   assert.equal(await page.$eval('#Announcement', (p) => p.getAttribute('aria-live')), 'polite');
-  assert.equal(await page.$eval('#ScrollBar2', (bar) => bar.getAttribute('aria-valuetext')), '0,20');
+  // The values as the readouts show them, y upwards, with the unit.
+  const values = () => page.evaluate(() => ['ScrollBar1', 'ScrollBar2']
+    .map((id) => document.getElementById(id).getAttribute('aria-valuetext')));
+  assert.deepEqual(await values(), ['x = -0,70 Einstein-Radien', 'y = 0,20 Einstein-Radien']);
+  await page.focus('#ScrollBar2');
+  await page.keyboard.press('End');
+  assert.deepEqual(await values(), ['x = -0,70 Einstein-Radien', 'y = -1,20 Einstein-Radien']);
+  assert.equal((await state()).edit2, '-1,20');
 });

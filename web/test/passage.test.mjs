@@ -61,7 +61,7 @@ async function assertAsAfterStart(x, y) {
   const state = await page.evaluate(() => testing.state());
   assert.deepEqual([state.bar1, state.bar2, state.edit1, state.edit2], [x, y, readout(x), readout(-y)]);
   assert.deepEqual([state.offsetX, state.offsetY], [Number(expected.offset_x), Number(expected.offset_y)]);
-  assert.deepEqual(state.marker, [366 + state.offsetX - 5, 216 + state.offsetY - 5]);
+  assert.deepEqual(state.marker, [350 + state.offsetX - 5, 200 + state.offsetY - 5]);
   assert.equal(state.progress, 87);
   assert.equal(state.edit3, reading(expected.brightness, ','));
   assert.equal(await page.evaluate(() => testing.workMatchesSingleTrace()), null);
@@ -229,15 +229,16 @@ test('"Vorbeiflug" during a Start waits for the run to finish', async () => {
 
 test('the passage by keyboard, with German names, a described chart and polite announcements', async () => {
   await openProgram();
-  await page.focus('#Button8');
+  await page.focus('#Button2');
   const focused = [];
-  for (let tab = 0; tab < 3; ++tab) {
+  for (let tab = 0; tab < 4; ++tab) {
     await page.keyboard.press('Tab');
     focused.push(await page.evaluate(() => ({ id: document.activeElement.id,
       outline: getComputedStyle(document.activeElement).outlineStyle })));
   }
-  assert.deepEqual(focused, [{ id: 'ComboBox1', outline: 'solid' }, { id: 'ComboBox2', outline: 'solid' },
-    { id: 'Button10', outline: 'solid' }], 'the picture and language menus below the command bar, then the passage');
+  assert.deepEqual(focused, [{ id: 'ComboBox1', outline: 'solid' }, { id: 'OwnPictureButton', outline: 'solid' },
+    { id: 'ComboBox2', outline: 'solid' }, { id: 'Button10', outline: 'solid' }],
+  'the picture and language menus after the command bar, then the passage');
 
   const nodes = [];
   const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };

@@ -191,8 +191,9 @@ test('an own picture, picked or dropped, is fitted, centred in black and measure
   // "Ende" starts afresh with the star.
   await page.click('#Button2');
   const fresh = await page.evaluate(() => ({ star: lenssim.sourceIsStar(),
-    ownOffered: !document.querySelector('#ComboBox1 option[value="eigenes"]').hidden }));
-  assert.deepEqual({ ...fresh, picture: (await state()).picture }, { star: true, ownOffered: false, picture: 'stern' });
+    entries: [...document.getElementById('ComboBox1').options].map((o) => o.value) }));
+  assert.deepEqual({ ...fresh, picture: (await state()).picture },
+    { star: true, entries: ['stern', 'gitter', 'galaxie'], picture: 'stern' });
 });
 
 // A fixed sequence of bytes that no decoder takes for a picture.
@@ -222,12 +223,25 @@ const Refused = [
     message: /^„Klassenfahrt\?nach Tübingen\? im Sommer 2…“ lässt sich nicht als Bild lesen/ },
 ];
 
-test('"Eigenes Bild …" opens the file picker; a file the page refuses changes nothing', async () => {
+test('"Eigenes Bild …" opens the file picker, the menu\'s keys never; a file the page refuses changes nothing',
+  async () => {
   await openProgram();
+  // Every entry of the menu has a name; walking through them by keys opens no picker.
+  assert.ok(await page.$$eval('#ComboBox1 option', (options) => options.every((o) => o.textContent !== '')));
+  await page.evaluate(() => {
+    globalThis.pickerOpened = 0;
+    document.getElementById('OpenPictureDialog1').addEventListener('click', () => { globalThis.pickerOpened += 1; });
+  });
+  await page.focus('#ComboBox1');
+  for (const key of ['End', 'ArrowUp', 'Home', 'ArrowDown', 'End'])
+    await page.keyboard.press(key);
+  assert.deepEqual([await page.evaluate(() => globalThis.pickerOpened), (await state()).picture], [0, 'galaxie']);
+  await page.evaluate(() => testing.choosePicture('stern'));
+
   const choosing = page.waitForFileChooser();
   // Puppeteer takes the picker over before the focus moves.
-  await page.focus('#ComboBox1');
-  await page.keyboard.press('End');
+  await page.focus('#OwnPictureButton');
+  await page.keyboard.press('Enter');
   const chooser = await choosing;
   assert.equal((await state()).picture, 'stern', 'the menu shows the picture behind the lens meanwhile');
   const outcome = page.evaluate(() => testing.whenPictureFile());
@@ -257,6 +271,7 @@ test('"Eigenes Bild …" opens the file picker; a file the page refuses changes 
   assert.match(await giveFile('schwarz.png', encodePng(8, 8, () => [0, 0, 0]), 'drop'), /ist ganz schwarz/);
   assert.deepEqual(await page.evaluate(() => [document.querySelector('#ComboBox1 option:checked').textContent,
     document.querySelector('#ComboBox1 option[value="eigenes"]').textContent]), ['Gitter', '„quer.png“']);
+  assert.equal(await page.evaluate(() => globalThis.pickerOpened), 1);
 });
 
 test('a picture changed during a run starts its rows over; a change wipes as a lens move does', async () => {

@@ -1,8 +1,11 @@
 // Draws the README's pictures of the page, as a German browser shows it:
-// the window after "Start" at the initial lens position, and beside it
-// (NAME-passage.png) the light-curve panel after a passage at that height
-// and (NAME-grid.png) the window with the picture menu after a "Start"
-// with the grid behind the lens.
+//   NAME.png            a laptop (1366 × 650): a passage at the initial
+//                       height stopped with the lens at x = 0.80, the
+//                       display and the light curve side by side
+//   NAME-projector.png  a projector (1920 × 950): the same with the scale
+//   NAME-phone.png      a phone (412 × 915, touch): after "Start"
+//   NAME-passage.png    the light-curve panel after a whole passage
+//   NAME-grid.png       the display after a "Start" with the grid behind the lens
 //
 //   node screenshot.mjs OUTPUT.png
 
@@ -11,36 +14,65 @@ import { launchBrowser, openPage } from '../test/browser.mjs';
 const output = process.argv[2];
 if (!output || !output.endsWith('.png'))
   throw new Error('usage: node screenshot.mjs OUTPUT.png');
-const passageOutput = output.replace(/\.png$/, '-passage.png');
-const gridOutput = output.replace(/\.png$/, '-grid.png');
+const named = (suffix) => output.replace(/\.png$/, `${suffix}.png`);
 
-async function windowPicture(browser) {
-  const page = await openPage(browser, { locale: 'de-DE' });
-  await page.click('#Button7');
-  await page.evaluate(() => testing.start());
-  // The focus ring of the clicked button is no part of the picture.
-  await page.evaluate(() => document.activeElement.blur());
-  await page.screenshot({ path: output, clip: { x: 0, y: 0, width: 777, height: 553 } });
+async function program(browser, screen) {
+  const page = await openPage(browser, { locale: 'de-DE', ...screen });
+  await page.evaluate(() => document.getElementById('Button7').click());
   return page;
 }
 
-// Tall enough to show the panel below the window unscaled; with reduced
-// motion the passage ends in a second.
-async function passagePicture(browser) {
-  const page = await openPage(browser, { locale: 'de-DE', height: 1120 });
+// The passage at the initial height, stopped where the lens has passed the star.
+async function stoppedPassage(page) {
+  await page.evaluate(() => new Promise((resolve) => {
+    testing.atPassageStep(421, () => {
+      document.getElementById('Button10').click();
+      resolve();
+    });
+    document.getElementById('Button10').click();
+  }));
+  // The focus ring of the clicked button is no part of the picture.
+  await page.evaluate(() => document.activeElement.blur());
+}
+
+async function laptop(browser) {
+  const page = await program(browser, { width: 1366, height: 650 });
+  await stoppedPassage(page);
+  await page.screenshot({ path: output });
+  return page;
+}
+
+async function projector(browser) {
+  const page = await program(browser, { width: 1920, height: 950 });
+  await page.click('#ScaleButton');
+  await stoppedPassage(page);
+  await page.screenshot({ path: named('-projector') });
+  return page;
+}
+
+async function phone(browser) {
+  const page = await program(browser, { width: 412, height: 915, touch: true });
+  await page.evaluate(() => testing.start());
+  await page.evaluate(() => document.activeElement.blur());
+  await page.screenshot({ path: named('-phone') });
+  return page;
+}
+
+// Where the light curve has its own width; with reduced motion the passage
+// ends in a second.
+async function passage(browser) {
+  const page = await program(browser, { width: 820, height: 1100 });
   await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
-  await page.click('#Button7');
   await page.evaluate(() => testing.passage());
   await page.evaluate(() => document.activeElement.blur());
   const box = await page.$eval('#Panel5', (panel) => panel.getBoundingClientRect().toJSON());
-  await page.screenshot({ path: passageOutput, clip: { x: box.x, y: box.y, width: box.width, height: box.height } });
+  await page.screenshot({ path: named('-passage'), clip: { x: box.x, y: box.y, width: box.width, height: box.height } });
   return page;
 }
 
 // Where the README's picture of lenssim-render shows the grid.
-async function gridPicture(browser) {
-  const page = await openPage(browser, { locale: 'de-DE' });
-  await page.click('#Button7');
+async function grid(browser) {
+  const page = await program(browser, { width: 1366, height: 650 });
   await page.evaluate(() => {
     testing.choosePicture('gitter');
     testing.setBar('ScrollBar1', -105);
@@ -48,13 +80,14 @@ async function gridPicture(browser) {
   });
   await page.evaluate(() => testing.start());
   await page.evaluate(() => document.activeElement.blur());
-  await page.screenshot({ path: gridOutput, clip: { x: 0, y: 0, width: 777, height: 642 } });
+  const box = await page.$eval('#Panel1', (panel) => panel.getBoundingClientRect().toJSON());
+  await page.screenshot({ path: named('-grid'), clip: { x: box.x, y: box.y, width: box.width, height: box.height } });
   return page;
 }
 
 const browser = await launchBrowser();
 try {
-  for (const picture of [windowPicture, passagePicture, gridPicture]) {
+  for (const picture of [laptop, projector, phone, passage, grid]) {
     const page = await picture(browser);
     if (page.problems.length > 0)
       throw new Error(page.problems.join('\n'));
