@@ -38,7 +38,7 @@ function fail(language, key, reason = '') {
 async function start() {
   fitToScreen();
   window.addEventListener('resize', fitToScreen);
-  const language = chosenLanguage(failures.languages);
+  const language = chosenLanguage(failures.accepted);
   document.documentElement.lang = language;
   if (webAssemblyMissing()) {
     fail(language, 'page.failure.noWasm');

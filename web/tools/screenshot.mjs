@@ -1,8 +1,9 @@
 // Draws the README's pictures of the page, as a German browser shows it:
 // the window after "Start" at the initial lens position, and beside it
-// (NAME-passage.png) the light-curve panel after a passage at that height
-// and (NAME-grid.png) the window with the picture menu after a "Start"
-// with the grid behind the lens.
+// (NAME-passage.png) the light-curve panel after a passage at that height,
+// (NAME-grid.png) the window with the picture menu after a "Start" with the
+// grid behind the lens, and (NAME-english.png) the window with the picture
+// menu after a "Start" in English.
 //
 //   node screenshot.mjs OUTPUT.png
 
@@ -13,6 +14,7 @@ if (!output || !output.endsWith('.png'))
   throw new Error('usage: node screenshot.mjs OUTPUT.png');
 const passageOutput = output.replace(/\.png$/, '-passage.png');
 const gridOutput = output.replace(/\.png$/, '-grid.png');
+const englishOutput = output.replace(/\.png$/, '-english.png');
 
 async function windowPicture(browser) {
   const page = await openPage(browser, { locale: 'de-DE' });
@@ -52,9 +54,18 @@ async function gridPicture(browser) {
   return page;
 }
 
+async function englishPicture(browser) {
+  const page = await openPage(browser, { locale: 'en-GB', query: '?lang=en' });
+  await page.click('#Button7');
+  await page.evaluate(() => testing.start());
+  await page.evaluate(() => document.activeElement.blur());
+  await page.screenshot({ path: englishOutput, clip: { x: 0, y: 0, width: 777, height: 642 } });
+  return page;
+}
+
 const browser = await launchBrowser();
 try {
-  for (const picture of [windowPicture, passagePicture, gridPicture]) {
+  for (const picture of [windowPicture, passagePicture, gridPicture, englishPicture]) {
     const page = await picture(browser);
     if (page.problems.length > 0)
       throw new Error(page.problems.join('\n'));
