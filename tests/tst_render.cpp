@@ -1,7 +1,13 @@
 #include "formfixture.h"
+#include "languagewords.h"
 #include "lens/amplification.h"
 #include "lens/lightcurve.h"
 #include "lens/ownlens.h"
+#include "lens/reading.h"
+#include "lens/shipped.h"
+#include "lens/source.h"
+#include "render/chart.h"
+#include "render/source.h"
 #include "renderprocess.h"
 
 #include <QDir>
@@ -49,6 +55,11 @@ private slots:
     void badInput();
     void sweep();
     void helpAndVersion();
+    void inEnglish_data();
+    void inEnglish();
+    void unknownLanguage_data();
+    void unknownLanguage();
+    void englishNumbersInThePlotOnly();
 };
 
 void TestRender::dataLineMatchesWindow_data()
@@ -269,6 +280,106 @@ void TestRender::helpAndVersion()
     const RenderResult version = Render({"--version"});
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out, QStringLiteral("lenssim-render %1\n").arg(LENSSIM_VERSION));
+}
+
+// "@" stands for an empty temporary directory, "#" for a file in it that is
+// no picture. Each row's words must all be in its language.
+void TestRender::inEnglish_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("help") << QStringList{"--lang", "en", "--help"} << 0 << "--lang LANGUAGE";
+    QTest::addRow("out of range, English numbers") << QStringList{"--lang=en", "--x", "9"} << 2
+                                                   << "--x “9” lies outside -3.40 to 3.40";
+    QTest::addRow("an unknown option before --lang") << QStringList{"--zoom", "--lang", "en"} << 2
+                                                     << "unknown option “--zoom”";
+    QTest::addRow("output into no directory") << QStringList{"--lang", "en", "--output", "@/none/a.png"} << 2
+                                              << "the directory of “@/none/a.png” does not exist";
+    QTest::addRow("no such picture") << QStringList{"--lang", "en", "--source", "@/none.png"} << 2
+                                     << "“@/none.png” does not exist";
+    QTest::addRow("no picture") << QStringList{"--lang", "en", "--source", "#"} << 2 << "PNG, JPEG, BMP";
+    QTest::addRow("German help") << QStringList{"--help"} << 0 << "--lang SPRACHE";
+    QTest::addRow("German error") << QStringList{"--x", "9"} << 2 << "liegt außerhalb von -3,40 bis 3,40";
+    QTest::addRow("German help, asked for") << QStringList{"--lang", "de", "--help"} << 0 << "Vorgabe de";
+}
+
+void TestRender::inEnglish()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QFile notAPicture(dir.filePath("notes.txt"));
+    QVERIFY(notAPicture.open(QIODevice::WriteOnly) && notAPicture.write("a plain text, no picture") > 0);
+    notAPicture.close();
+    for (QString &argument : arguments)
+        argument.replace('@', dir.path()).replace('#', notAPicture.fileName());
+    const RenderResult result = Render(arguments);
+    QCOMPARE(result.status, status);
+    const QString said = status == 0 ? result.out : result.err;
+    QVERIFY2(said.contains(expected.replace('@', dir.path())), qPrintable(said));
+    const bool english = arguments.contains("en") || arguments.contains("--lang=en");
+    const QSet<QString> foreign = english ? WordsOnlyIn("de", "en") : WordsOnlyIn("en", "de");
+    QString words = said;
+    words.remove(dir.path());
+    QCOMPARE(WordsFrom(words, foreign), QStringList());
+}
+
+// Any language but those carried, or none, is refused in German.
+void TestRender::unknownLanguage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("French") << QStringList{"--lang", "fr", "--help"}
+                            << "unbekannte Sprache „fr“ (vorhanden: de, en)";
+    QTest::addRow("in capitals") << QStringList{"--x", "1", "--lang=EN"}
+                                 << "unbekannte Sprache „EN“ (vorhanden: de, en)";
+    QTest::addRow("empty") << QStringList{"--lang="} << "unbekannte Sprache „“ (vorhanden: de, en)";
+    QTest::addRow("missing") << QStringList{"--x", "1", "--lang"} << "--lang braucht eine Sprache (de, en)";
+}
+
+void TestRender::unknownLanguage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const RenderResult result = Render(arguments);
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, "lenssim-render: " + message + '\n');
+}
+
+// The data line and the CSV are the same in every language; the plot
+// writes the English texts and numbers, as the chart draws them here.
+void TestRender::englishNumbersInThePlotOnly()
+{
+    const QStringList single = {"--x", "0.35", "--y", "-0.4"};
+    const RenderResult german = Render(single), english = Render(QStringList{"--lang", "en"} + single);
+    QCOMPARE(english.status, 0);
+    QCOMPARE(english.out, german.out);
+    QVERIFY(english.out.contains("0.35\t-0.40\t"));
+
+    QTemporaryDir dir;
+    const QString csvDe = dir.filePath("de.csv"), csvEn = dir.filePath("en.csv");
+    const QString plotDe = dir.filePath("de.png"), plotEn = dir.filePath("en.png");
+    QCOMPARE(Render({"--sweep", "--y", "0.2", "--csv", csvDe, "--plot", plotDe}).status, 0);
+    QCOMPARE(Render({"--sweep", "--y", "0.2", "--csv", csvEn, "--plot", plotEn, "--lang", "en"}).status, 0);
+    QFile de(csvDe), en(csvEn);
+    QVERIFY(de.open(QIODevice::ReadOnly) && en.open(QIODevice::ReadOnly));
+    QCOMPARE(en.readAll(), de.readAll());
+
+    const lens::Texts texts = lens::Texts::WithOwnNumbers("en");
+    QCOMPARE(texts.decimalPoint(), std::string("."));
+    const lens::ShippedPicture &star = lens::ShippedPictures().front();
+    render::Source source{QString::fromStdString(texts(star.nameKey)), lensqt::LoadPicture(star), {}};
+    source.traits = lens::TraitsOf(source.picture);
+    LensState state;
+    lens::SetSource(state, source.picture);
+    const int scrollY = -20;
+    const QImage drawn = render::LightCurveChart(lens::Sweep(state, scrollY), scrollY, source, texts);
+    const QImage plotted = QImage(plotEn).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(FirstDifference(plotted, drawn), QString());
+    QVERIFY(FirstDifference(QImage(plotDe).convertToFormat(QImage::Format_RGB32), drawn) != QString());
 }
 
 QTEST_MAIN(TestRender)

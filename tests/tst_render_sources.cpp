@@ -445,6 +445,9 @@ void TestRenderSources::namedSources_data()
     QTest::addRow("grid") << "gitter" << "grid.png" << false;
     QTest::addRow("galaxy") << "galaxie" << "galaxy.png" << false;
     QTest::addRow("name in capitals") << "GITTER" << "grid.png" << false;
+    QTest::addRow("star, the English name") << "star" << "source.png" << true;
+    QTest::addRow("grid, the English name") << "Grid" << "grid.png" << false;
+    QTest::addRow("galaxy, the English name") << "galaxy" << "galaxy.png" << false;
     QTest::addRow("the star as a file") << LENSSIM_RESOURCES_DIR "/source.png" << "source.png" << true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "lens/texts.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -16,6 +17,9 @@ private slots:
     void everyLanguageHasEveryKey();
     void placeholdersFilledIn();
     void numbersWithTheDecimalPoint();
+    void lengthened_data();
+    void lengthened();
+    void longLanguage();
     void parsing_data();
     void parsing();
     void badCatalogues_data();
@@ -74,6 +78,51 @@ void TestTexts::numbersWithTheDecimalPoint()
     QCOMPARE(Texts("de", ".").number(1.665, 2), std::string("1.67"));
     QCOMPARE(Texts("de", ",").figure(1.0 / 0.0, 2), std::string("unendlich"));
     QCOMPARE(Texts("de", ",").figure(10.655, 1), std::string("10,7"));
+    // Where the program writes numbers its own way, each language has its point.
+    QCOMPARE(Texts::WithOwnNumbers("de").number(-0.7, 2), std::string("-0,70"));
+    QCOMPARE(Texts::WithOwnNumbers("en").number(-0.7, 2), std::string("-0.70"));
+    QCOMPARE(Texts::WithOwnNumbers("en").list({"de", "en"}), std::string("de, en"));
+}
+
+void TestTexts::lengthened_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("longer");
+    QTest::addRow("a word") << "Start" << "Staartt";
+    QTest::addRow("umlauts") << "Löschen" << "Lösschhenn";
+    QTest::addRow("placeholders kept, not counted") << "{count} Bilder" << "{count} Biildderr";
+    QTest::addRow("no letter") << "{count}: {images}." << "{count}: {images}.";
+    QTest::addRow("signs are no letters") << "4 × 3 ÷ 2" << "4 × 3 ÷ 2";
+    QTest::addRow("more than one repeat each") << "a b" << "aa bb";
+}
+
+void TestTexts::lengthened()
+{
+    QFETCH(QString, text);
+    QTEST(QString::fromStdString(Lengthened(text.toStdString())), "longer");
+}
+
+// Accepted, offered nowhere, and every text 40 % longer than German with
+// the same placeholders.
+void TestTexts::longLanguage()
+{
+    QVERIFY(Texts::Has(Texts::LongLanguage));
+    const std::vector<std::string> offered = Texts::Languages();
+    QVERIFY(std::find(offered.begin(), offered.end(), Texts::LongLanguage) == offered.end());
+    const Texts german, longer(Texts::LongLanguage);
+    QCOMPARE(longer.language(), std::string(Texts::LongLanguage));
+    const auto plain = [](const std::string &text) {
+        return QString::fromStdString(text).remove(QRegularExpression(QStringLiteral("\\{[^}]*\\}")));
+    };
+    for (const std::string &key : TextKeys()) {
+        const std::string source = german(key), text = longer(key);
+        QCOMPARE(Placeholders(text), Placeholders(source));
+        if (plain(source).contains(QRegularExpression(QStringLiteral("\\p{L}"))))
+            QVERIFY2(plain(text).toUcs4().size() * 5 >= plain(source).toUcs4().size() * 7, key.c_str());
+        else
+            QCOMPARE(text, source);
+    }
+    QCOMPARE(TextKeys().size(), CarriedCatalogue(Texts::SourceLanguage).size());
 }
 
 void TestTexts::parsing_data()

@@ -1,12 +1,16 @@
 // Writes the pictures shipped in resources/: the undistorted star, the
-// reference picture with axes, the two information pages, and the other
-// pictures a lens can be put in front of: a square grid and a galaxy.
+// reference picture with axes, the two information pages in every language
+// the program carries (info1.png in the source language, info1_en.png in
+// English), and the other pictures a lens can be put in front of: a square
+// grid and a galaxy. The pages' texts come from the catalogues; a text that
+// does not fit its place on a page is reported and nothing is written.
 //
 // Regenerate with:
 //   QT_QPA_PLATFORM=offscreen build/tools/make_pictures resources
 
 #include "lens/constants.h"
 #include "lens/pictures.h"
+#include "lens/texts.h"
 #include "lensqt/imageview.h"
 
 #include <QColor>
@@ -15,12 +19,15 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QList>
+#include <QPair>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include <algorithm>
@@ -151,6 +158,15 @@ QFont font(int pixelSize, bool bold = false, bool italic = false)
     return f;
 }
 
+// A page's texts in one language, and what of them does not fit.
+struct PageTexts {
+    lens::Texts texts;
+    QStringList problems;
+
+    QString operator()(const char *key) const { return QString::fromStdString(texts(key)); }
+    void complain(const QString &what) { problems << QString::fromStdString(texts.language()) + ": " + what; }
+};
+
 // Draws a wrapped paragraph and returns the y coordinate just below it.
 int drawParagraph(QPainter &p, int x, int y, int width, const QString &text)
 {
@@ -158,6 +174,22 @@ int drawParagraph(QPainter &p, int x, int y, int width, const QString &text)
     p.drawText(QRect(x, y, width, 1000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                text, &used);
     return used.bottom() + 1;
+}
+
+// A label drawn from a point, which has the given width to the right.
+void drawLabel(QPainter &p, QPointF at, qreal room, const QString &text, PageTexts &words)
+{
+    if (QFontMetricsF(p.font()).horizontalAdvance(text) > room)
+        words.complain(QStringLiteral("'%1' is wider than its %2 pixels").arg(text).arg(room));
+    p.drawText(at, text);
+}
+
+// A label in a box of its own, which it must fit.
+void drawLabel(QPainter &p, const QRectF &box, int flags, const QString &text, PageTexts &words)
+{
+    if (p.boundingRect(box, flags, text).width() > box.width())
+        words.complain(QStringLiteral("'%1' is wider than its %2 pixels").arg(text).arg(box.width()));
+    p.drawText(box, flags, text);
 }
 
 void drawArrowHead(QPainter &p, QPointF tip, QPointF from, qreal size = 9.0)
@@ -251,7 +283,7 @@ struct Formula {
     }
 };
 
-void drawLensDiagram(QPainter &p, const QRect &area, const QColor &ink)
+void drawLensDiagram(QPainter &p, const QRect &area, const QColor &ink, PageTexts &words)
 {
     const qreal axisY = area.top() + 100;
     const QPointF earth(area.left() + 40, axisY);
@@ -313,12 +345,11 @@ void drawLensDiagram(QPainter &p, const QRect &area, const QColor &ink)
 
     p.setPen(ink);
     p.setFont(font(14));
-    p.drawText(QRectF(earth.x() - 40, axisY + 16, 80, 20), Qt::AlignHCenter, QStringLiteral("Erde"));
-    p.drawText(QRectF(lens.x() - 100, axisY + 14, 200, 20), Qt::AlignHCenter,
-               QStringLiteral("Linse (Masse M)"));
-    p.drawText(QRectF(star.x() - 60, axisY + 16, 100, 20), Qt::AlignHCenter, QStringLiteral("Stern"));
+    drawLabel(p, QRectF(earth.x() - 40, axisY + 16, 80, 20), Qt::AlignHCenter, words("info1.earth"), words);
+    drawLabel(p, QRectF(lens.x() - 100, axisY + 14, 200, 20), Qt::AlignHCenter, words("info1.lens"), words);
+    drawLabel(p, QRectF(star.x() - 60, axisY + 16, 100, 20), Qt::AlignHCenter, words("info.star"), words);
     p.setPen(ray);
-    p.drawText(QPointF(lens.x() + 120, axisY - b + 4), QStringLiteral("Lichtstrahl"));
+    drawLabel(p, QPointF(lens.x() + 120, axisY - b + 4), star.x() - 20 - (lens.x() + 120), words("info1.ray"), words);
 
     p.setPen(QPen(dim, 1));
     p.setFont(font(15, false, true));
@@ -326,7 +357,7 @@ void drawLensDiagram(QPainter &p, const QRect &area, const QColor &ink)
     drawDimension(p, lens.x(), star.x(), axisY + 48, QStringLiteral("d₂"));
 }
 
-QImage makeInfo1()
+QImage makeInfo1(PageTexts &words)
 {
     const QColor paper(65, 65, 65);
     const QColor ink(235, 235, 235);
@@ -341,27 +372,21 @@ QImage makeInfo1()
 
     p.setPen(accent);
     p.setFont(font(24, true));
-    int y = drawParagraph(p, margin, 20, textWidth,
-                          QStringLiteral("Der Linseneffekt eines Schwarzen Lochs"));
+    int y = drawParagraph(p, margin, 20, textWidth, words("info1.title"));
 
     p.setPen(ink);
     p.setFont(font(15));
-    y = drawParagraph(p, margin, y + 18, textWidth,
-                      QStringLiteral(
-                          "Kompakte Objekte wie Schwarze Löcher wirken als Gravitationslinsen: Sie "
-                          "lenken das Licht eines dahinter liegenden Sterns ab. Wie stark ein "
-                          "Lichtstrahl abgelenkt wird, hängt von der Masse M der Linse und vom "
-                          "Stoßparameter b ab, dem Abstand, in dem der Strahl an der Linse vorbeiläuft."));
+    y = drawParagraph(p, margin, y + 18, textWidth, words("info1.intro"));
 
     const QRect diagram(margin, y + 14, textWidth, 180);
-    drawLensDiagram(p, diagram, ink);
+    drawLensDiagram(p, diagram, ink, words);
     y = diagram.bottom();
 
     // Formulas, each with a short caption on the left.
     const int formulaX = margin + 250;
     p.setPen(ink);
     p.setFont(font(15));
-    p.drawText(QPointF(margin, y + 34), QStringLiteral("Ablenkwinkel:"));
+    drawLabel(p, QPointF(margin, y + 34), formulaX - 10 - margin, words("info1.deflection"), words);
     p.setFont(font(18, false, true));
     {
         Formula f{p, qreal(formulaX), qreal(y + 34)};
@@ -370,7 +395,7 @@ QImage makeInfo1()
     }
     y += 72;
     p.setFont(font(15));
-    p.drawText(QPointF(margin, y + 38), QStringLiteral("Radius des Einsteinrings:"));
+    drawLabel(p, QPointF(margin, y + 38), formulaX - 10 - margin, words("info1.ringRadius"), words);
     p.setFont(font(18, false, true));
     {
         Formula f{p, qreal(formulaX), qreal(y + 38)};
@@ -386,22 +411,17 @@ QImage makeInfo1()
     y += 84;
     p.setFont(font(13));
     p.setPen(QColor(190, 190, 190));
-    y = drawParagraph(p, margin, y, textWidth,
-                      QStringLiteral("G: Gravitationskonstante,  c: Lichtgeschwindigkeit"));
+    y = drawParagraph(p, margin, y, textWidth, words("info1.constants"));
 
     p.setPen(ink);
     p.setFont(font(15));
-    drawParagraph(p, margin, y + 18, textWidth,
-                  QStringLiteral(
-                      "In dieser Simulation zieht ein einzelnes stellares Schwarzes Loch langsam vor "
-                      "einem weit entfernten Stern vorbei. Dabei sieht man Doppelbilder des Sterns, "
-                      "bei einem zentralen Durchgang sogar einen Einsteinring. Die Achsen sind in "
-                      "Einheiten des Einsteinradius angegeben. Die Helligkeit wird aus den Pixeln "
-                      "des Bildes bestimmt, relativ zum unverzerrten Stern."));
+    y = drawParagraph(p, margin, y + 18, textWidth, words("info1.simulation"));
+    if (y > img.height() - margin / 2)
+        words.complain(QStringLiteral("the first page's text runs to row %1 of %2").arg(y).arg(img.height()));
     return img;
 }
 
-QImage makeInfo2()
+QImage makeInfo2(PageTexts &words)
 {
     QImage img = blankPicture(kWidth, kHeight, Qt::black);
     QPainter p(&img);
@@ -450,23 +470,21 @@ QImage makeInfo2()
 
     p.setFont(font(13));
     p.setPen(label);
-    p.drawText(QRectF(lens.x() - 100, lens.y() + 10, 200, 18), Qt::AlignHCenter,
-               QStringLiteral("Linse (Schwarzes Loch)"));
-    p.drawText(QRectF(rim.x() - 125, rim.y() - 22, 150, 18), Qt::AlignRight,
-               QStringLiteral("Einsteinradius"));
-    p.drawText(QPointF(kCentreX + 24, kCentreY - 24), QStringLiteral("Stern"));
+    drawLabel(p, QRectF(lens.x() - 100, lens.y() + 10, 200, 18), Qt::AlignHCenter, words("info2.lens"), words);
+    drawLabel(p, QRectF(rim.x() - 125, rim.y() - 22, 150, 18), Qt::AlignRight, words("info2.einsteinRadius"), words);
+    drawLabel(p, QPointF(kCentreX + 24, kCentreY - 24), kWidth - 60 - (kCentreX + 24), words("info.star"), words);
     p.setPen(pathColor);
-    p.drawText(QRectF(pathEnd.x() - 160, lens.y() + 8, 160, 18), Qt::AlignRight,
-               QStringLiteral("Bahn der Linse"));
+    drawLabel(p, QRectF(pathEnd.x() - 160, lens.y() + 8, 160, 18), Qt::AlignRight, words("info2.path"), words);
     p.setPen(QColor(160, 160, 160));
     p.setFont(font(12, false, true));
-    p.drawText(QRectF(kWidth - 260, kHeight - 26, 250, 18), Qt::AlignRight,
-               QStringLiteral("Achsen in Einsteinradien"));
+    drawLabel(p, QRectF(kWidth - 260, kHeight - 26, 250, 18), Qt::AlignRight, words("info2.axes"), words);
 
     // Title on a black band so the vertical axis does not run through it.
     p.setFont(font(16, true));
-    const QString title = QStringLiteral("Simulation: Ein Schwarzes Loch zieht vor einem Stern vorbei");
+    const QString title = words("info2.title");
     const QRectF titleRect(0, 8, kWidth, 24);
+    if (p.boundingRect(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, title).width() > kWidth - 16)
+        words.complain(QStringLiteral("the second page's title is wider than the page"));
     const QRectF used = p.boundingRect(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, title);
     p.fillRect(used.adjusted(-8, -2, 8, 2), Qt::black);
     p.setPen(QColor(255, 230, 120));
@@ -502,10 +520,28 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The pages in every language first, so that a text that does not fit
+    // leaves every picture as it was.
+    QList<QPair<QString, QImage>> pages;
+    QStringList problems;
+    for (const std::string &language : lens::Texts::Languages()) {
+        PageTexts words{lens::Texts(language), {}};
+        const bool source = language == lens::Texts::SourceLanguage;
+        const QString suffix = source ? QString() : QStringLiteral("_") + QString::fromStdString(language);
+        pages.append({QStringLiteral("info1%1.png").arg(suffix), makeInfo1(words)});
+        pages.append({QStringLiteral("info2%1.png").arg(suffix), makeInfo2(words)});
+        problems << words.problems;
+    }
+    if (!problems.isEmpty()) {
+        for (const QString &problem : problems)
+            QTextStream(stderr) << "make_pictures: " << problem << '\n';
+        return 1;
+    }
+
     bool ok = save(fromPicture(lens::MakeSourcePicture()), dir, QStringLiteral("source.png"));
     ok = save(fromPicture(lens::MakeReferencePicture()), dir, QStringLiteral("reference.png")) && ok;
-    ok = save(makeInfo1(), dir, QStringLiteral("info1.png")) && ok;
-    ok = save(makeInfo2(), dir, QStringLiteral("info2.png")) && ok;
+    for (const auto &[name, page] : pages)
+        ok = save(page, dir, name) && ok;
     ok = save(makeGrid(), dir, QStringLiteral("grid.png")) && ok;
     ok = save(makeGalaxy(), dir, QStringLiteral("galaxy.png")) && ok;
     return ok ? 0 : 1;

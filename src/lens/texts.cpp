@@ -2,6 +2,7 @@
 
 #include "format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -130,6 +131,43 @@ private:
 
 using TextMap = std::map<std::string, std::string, std::less<>>;
 
+// The bytes of the UTF-8 character that starts with this byte.
+std::size_t CharacterLength(unsigned char lead)
+{
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Latin letters, those with accents and umlauts included, but not the
+// signs among them (× and ÷).
+bool IsLetter(std::string_view character)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(character[k]); };
+    if (character.size() == 1)
+        return (byte(0) | 0x20) >= 'a' && (byte(0) | 0x20) <= 'z';
+    if (character.size() != 2)
+        return false;
+    const unsigned code = (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+    return code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7;
+}
+
+// The text cut into characters and placeholders, in order.
+std::vector<std::string_view> Pieces(std::string_view text)
+{
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = CharacterLength(static_cast<unsigned char>(text[at]));
+        if (text[at] == '{') {
+            const std::size_t close = text.find('}', at);
+            if (close != std::string_view::npos)
+                length = close - at + 1;
+        }
+        length = std::min(length, text.size() - at);
+        pieces.push_back(text.substr(at, length));
+        at += length;
+    }
+    return pieces;
+}
+
 struct CarriedLanguages {
     std::vector<std::string> codes;
     std::map<std::string, Catalogue, std::less<>> catalogues;
@@ -156,6 +194,9 @@ const CarriedLanguages &Carried()
                 texts[key] = has ? translated->second.translation : entry.source;
             }
         }
+        TextMap &longer = c.texts[std::string(Texts::LongLanguage)];
+        for (const auto &[key, entry] : source)
+            longer[key] = Lengthened(entry.source);
         return c;
     }();
     return carried;
@@ -198,10 +239,52 @@ std::vector<std::string> Placeholders(std::string_view text)
     return names;
 }
 
+std::string Lengthened(std::string_view text)
+{
+    const std::vector<std::string_view> pieces = Pieces(text);
+    std::size_t characters = 0, letters = 0;
+    for (std::string_view piece : pieces) {
+        const bool placeholder = piece.size() > 1 && piece.front() == '{';
+        characters += !placeholder;
+        letters += !placeholder && IsLetter(piece);
+    }
+    if (letters == 0)
+        return std::string(text);
+    const std::size_t extra = (2 * characters + 4) / 5;
+    std::string result;
+    std::size_t letter = 0;
+    for (std::string_view piece : pieces) {
+        result += piece;
+        if (piece.front() == '{' || !IsLetter(piece))
+            continue;
+        // The letters before this one and this one together have their share.
+        const std::size_t repeats = (letter + 1) * extra / letters - letter * extra / letters;
+        for (std::size_t k = 0; k < repeats; ++k)
+            result += piece;
+        ++letter;
+    }
+    return result;
+}
+
+std::vector<std::string> TextKeys()
+{
+    std::vector<std::string> keys;
+    for (const auto &entry : Carried().catalogues.find(Texts::SourceLanguage)->second)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 Texts::Texts(std::string_view language, std::string decimalPoint)
     : language_(Has(language) ? language : SourceLanguage), decimalPoint_(std::move(decimalPoint)),
       texts_(&Carried().texts.find(language_)->second)
 {
+}
+
+Texts Texts::WithOwnNumbers(std::string_view language)
+{
+    Texts texts(language);
+    texts.decimalPoint_ = texts("number.decimalPoint");
+    return texts;
 }
 
 std::vector<std::string> Texts::Languages()
@@ -243,6 +326,14 @@ std::string Texts::fill(std::string_view key, const TextArg *begin, const TextAr
         at = close + 1;
     }
     return result;
+}
+
+std::string Texts::list(const std::vector<std::string> &items) const
+{
+    std::string joined;
+    for (const std::string &item : items)
+        joined += (joined.empty() ? "" : (*this)("text.separator")) + item;
+    return joined;
 }
 
 std::string Texts::number(double value, int decimals) const

@@ -23,12 +23,21 @@ struct TextArg {
 class Texts {
 public:
     static constexpr std::string_view SourceLanguage = "de";
+    // A language for checking layouts, offered nowhere but accepted
+    // wherever a language is asked for: every text of the source language
+    // 40 % longer, its letters repeated, its placeholders intact.
+    static constexpr std::string_view LongLanguage = "de-x-long";
 
     // An unknown language gives the source language's texts.
     explicit Texts(std::string_view language = SourceLanguage, std::string decimalPoint = ",");
 
+    // The language's texts with the decimal point its catalogue gives
+    // (number.decimalPoint), for numbers the program writes its own way.
+    static Texts WithOwnNumbers(std::string_view language);
+
     // The codes of the languages the program carries, the source first.
     static std::vector<std::string> Languages();
+    // One of those, or the long language.
     static bool Has(std::string_view language);
 
     const std::string &language() const { return language_; }
@@ -45,6 +54,8 @@ public:
     {
         return fill(key, args.data(), args.data() + args.size());
     }
+    // The items joined by the catalogue's separator ("de, en").
+    std::string list(const std::vector<std::string> &items) const;
     // Fixed notation with the given decimals, this catalogue's decimal point.
     std::string number(double value, int decimals) const;
     // The same, or the catalogue's word for infinity.
@@ -76,5 +87,13 @@ const Catalogue &CarriedCatalogue(std::string_view language);
 
 // The placeholder names of a text, in order of appearance.
 std::vector<std::string> Placeholders(std::string_view text);
+
+// The text with its letters repeated so that it grows by 40 % of its
+// characters outside placeholders, spread evenly over its letters; a text
+// without a letter stays as it is. Characters count as code points.
+std::string Lengthened(std::string_view text);
+
+// The keys of every text, as the source language has them.
+std::vector<std::string> TextKeys();
 
 } // namespace lens

@@ -18,4 +18,9 @@ lens::Picture LoadPicture(const char *resourcePath)
     return picture;
 }
 
+lens::Picture LoadPicture(const lens::ShippedPicture &picture)
+{
+    return LoadPicture((":/pictures/" + std::string(picture.file) + ".png").c_str());
+}
+
 } // namespace lensqt

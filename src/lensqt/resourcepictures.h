@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lens/picture.h"
+#include "lens/shipped.h"
 
 namespace lensqt {
 
@@ -16,5 +17,7 @@ constexpr const char *GalaxyPicturePath = ":/pictures/galaxy.png";
 // Loads a 700 x 400 embedded picture; throws std::runtime_error if it is
 // missing or of another size.
 lens::Picture LoadPicture(const char *resourcePath);
+// A picture of the core's table, from the resources under its file name.
+lens::Picture LoadPicture(const lens::ShippedPicture &picture);
 
 } // namespace lensqt

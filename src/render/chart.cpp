@@ -219,10 +219,11 @@ void AlignPlotAreas(QChart &a, QChart &b)
     b.layout()->activate();
 }
 
-lens::LightCurve CurveOf(const std::vector<lens::Reading> &readings, int scrollY, const Source &source)
+lens::LightCurve CurveOf(const std::vector<lens::Reading> &readings, int scrollY, const Source &source,
+                         const lens::Texts &texts)
 {
-    const lens::Texts texts("de", ",");
-    const lens::Passage passage{scrollY, source.traits.isStar(), source.traits.lit, Quoted(source.title).toStdString()};
+    const lens::Passage passage{scrollY, source.traits.isStar(), source.traits.lit,
+                                Quoted(texts, source.title).toStdString()};
     lens::ExactCurves exact;
     if (passage.star) {
         exact = lens::ExactCurves(scrollY);
@@ -236,9 +237,10 @@ lens::LightCurve CurveOf(const std::vector<lens::Reading> &readings, int scrollY
 
 } // namespace
 
-QImage LightCurveChart(const std::vector<lens::Reading> &readings, int scrollY, const Source &source)
+QImage LightCurveChart(const std::vector<lens::Reading> &readings, int scrollY, const Source &source,
+                       const lens::Texts &texts)
 {
-    const lens::LightCurve curve = CurveOf(readings, scrollY, source);
+    const lens::LightCurve curve = CurveOf(readings, scrollY, source, texts);
     const lens::LightCurveLayout layout = curve.layout();
     const int height = layout.residuals ? CurvesHeight + ResidualHeight : CurvesHeight;
     QWidget page;

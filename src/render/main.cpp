@@ -27,22 +27,22 @@ struct Outputs {
 };
 
 // Paths are checked before the traces begin.
-Outputs OpenOutputs(const Options &options)
+Outputs OpenOutputs(const Options &options, const lens::Texts &texts)
 {
     Outputs outputs;
     if (!options.output.isEmpty())
-        outputs.picture = std::make_unique<OutputFile>(options.output);
+        outputs.picture = std::make_unique<OutputFile>(options.output, texts);
     if (!options.csv.isEmpty())
-        outputs.csv = std::make_unique<OutputFile>(options.csv);
+        outputs.csv = std::make_unique<OutputFile>(options.csv, texts);
     if (!options.plot.isEmpty())
-        outputs.plot = std::make_unique<OutputFile>(options.plot);
+        outputs.plot = std::make_unique<OutputFile>(options.plot, texts);
     return outputs;
 }
 
-void SavePng(const QImage &image, OutputFile &file)
+void SavePng(const QImage &image, OutputFile &file, const lens::Texts &texts)
 {
     if (!image.save(&file.device(), "PNG"))
-        throw UsageError(QStringLiteral("das Bild lässt sich nicht speichern"));
+        throw UsageError(QString::fromStdString(texts("render.error.save")));
     file.commit();
 }
 
@@ -53,7 +53,7 @@ QImage DrawOverlays(lens::LensState &state, lens::BufferCanvas &display, LensPos
     return lensqt::LayerView(display).convertToFormat(QImage::Format_RGB32);
 }
 
-void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state)
+void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state, const lens::Texts &texts)
 {
     lens::BufferCanvas display;
     // The pen the window starts with, which colours the first ring.
@@ -61,11 +61,12 @@ void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state)
     const lens::Reading reading = lens::RunAt(state, display, options.position.scroll());
     if (outputs.picture)
         SavePng(options.overlays ? DrawOverlays(state, display, options.position) : lensqt::ImageView(state.WorkBitmap),
-                *outputs.picture);
+                *outputs.picture, texts);
     std::printf("%s\n%s\n", lens::ReadingHeader('\t').c_str(), lens::ReadingLine(reading, '\t').c_str());
 }
 
-void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, const Source &source)
+void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, const Source &source,
+              const lens::Texts &texts)
 {
     const std::vector<lens::Reading> readings = lens::Sweep(state, options.position.scroll().y);
     if (outputs.csv) {
@@ -76,7 +77,7 @@ void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, 
         outputs.csv->commit();
     }
     if (outputs.plot)
-        SavePng(LightCurveChart(readings, options.position.scroll().y, source), *outputs.plot);
+        SavePng(LightCurveChart(readings, options.position.scroll().y, source, texts), *outputs.plot, texts);
 }
 
 int Fail(const char *message, int status)
@@ -103,12 +104,13 @@ std::unique_ptr<QCoreApplication> MakeApplication(char *program, bool chart)
 // Qt sees none of the arguments, and bad ones are reported before Qt starts.
 int main(int argc, char *argv[])
 {
-    // German, numbers with a decimal comma.
-    const lens::Texts texts(lens::Texts::SourceLanguage, ",");
     QList<QByteArray> arguments;
     for (int k = 1; k < argc; ++k)
         arguments << QByteArray(argv[k]);
     try {
+        // German unless --lang asks for another language; the plot writes
+        // numbers as the language does, the data lines always with a point.
+        const lens::Texts texts = lens::Texts::WithOwnNumbers(AskedLanguage(arguments));
         const Options options = ParseOptions(arguments, texts);
         if (options.mode == Options::Mode::Help) {
             std::fputs(HelpText(texts).toUtf8().constData(), stdout);
@@ -118,17 +120,17 @@ int main(int argc, char *argv[])
             std::printf("lenssim-render %s\n", LENSSIM_VERSION);
             return 0;
         }
-        Outputs outputs = OpenOutputs(options);
+        Outputs outputs = OpenOutputs(options, texts);
         // Before the application, whose start-up may have words of its own
         // for the standard error.
-        const Source source = LoadSource(options.source, options.sourceBytes);
+        const Source source = LoadSource(options.source, options.sourceBytes, texts);
         const auto app = MakeApplication(argv[0], !options.plot.isEmpty());
         lens::LensState state;
         lens::SetSource(state, source.picture);
         if (options.mode == Options::Mode::Sweep)
-            RunSweep(options, outputs, state, source);
+            RunSweep(options, outputs, state, source, texts);
         else
-            RunSingle(options, outputs, state);
+            RunSingle(options, outputs, state, texts);
     } catch (const UsageError &error) {
         return Fail(error.what(), 2);
     } catch (const std::exception &error) {

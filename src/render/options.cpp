@@ -25,7 +25,7 @@ std::string Utf8(const QString &text)
     return text.toStdString();
 }
 
-const QStringList ValueOptions = {"--x", "--y", "--output", "--csv", "--plot", "--source"};
+const QStringList ValueOptions = {"--x", "--y", "--output", "--csv", "--plot", "--source", "--lang"};
 const QStringList FlagOptions = {"--overlays", "--sweep", "--help", "-h", "--version"};
 
 struct Parsed {
@@ -57,7 +57,7 @@ Parsed Split(const lens::Texts &t, const QList<QByteArray> &arguments)
         }
         if (!ValueOptions.contains(name))
             throw Error(t, name.startsWith('-') ? "render.error.unknown_option" : "render.error.unexpected",
-                        {{"name", Utf8(Quoted(name))}});
+                        {{"name", Utf8(Quoted(t, name))}});
         if (!inlineValue) {
             if (++k == arguments.size())
                 throw Error(t, "render.error.value_missing", {{"option", Utf8(name)}});
@@ -100,9 +100,9 @@ int ParseHundredths(const lens::Texts &t, const QString &option, const QString &
     bool ok = false;
     const double value = QLocale::c().toDouble(number, &ok);
     if (!ok || !std::isfinite(value))
-        throw Error(t, "render.error.not_a_number", {{"option", Utf8(option)}, {"text", Utf8(Quoted(text))}});
+        throw Error(t, "render.error.not_a_number", {{"option", Utf8(option)}, {"text", Utf8(Quoted(t, text))}});
     // The number as read, without the blanks and line breaks around it.
-    const std::string shown = Utf8(Quoted(text.trimmed()));
+    const std::string shown = Utf8(Quoted(t, text.trimmed()));
     const double hundredths = value * 100;
     if (std::abs(hundredths) > limit + 1e-6)
         throw Error(t, "render.error.out_of_range",
@@ -115,14 +115,44 @@ int ParseHundredths(const lens::Texts &t, const QString &option, const QString &
 
 } // namespace
 
-QString Quoted(const QString &text)
+QString Quoted(const lens::Texts &texts, const QString &text)
 {
-    return Quoted(text.toUtf8());
+    return Quoted(texts, text.toUtf8());
 }
 
-QString Quoted(const QByteArray &utf8)
+QString Quoted(const lens::Texts &texts, const QByteArray &utf8)
 {
-    return QString::fromStdString(lens::QuotedName(lens::Texts(), utf8.toStdString()));
+    return QString::fromStdString(lens::QuotedName(texts, utf8.toStdString()));
+}
+
+// Read as the options are, but only for --lang, so that every other
+// message can be worded in the language asked for. A language unknown or
+// missing is reported in the source language.
+std::string AskedLanguage(const QList<QByteArray> &arguments)
+{
+    const lens::Texts source;
+    for (int k = 0; k < arguments.size(); ++k) {
+        const QByteArray &argument = arguments[k];
+        const int equals = argument.startsWith("--") ? argument.indexOf('=') : -1;
+        const QString name = QString::fromLocal8Bit(equals > 0 ? argument.left(equals) : argument);
+        if (!ValueOptions.contains(name))
+            continue;
+        const bool language = name == QLatin1String("--lang");
+        QByteArray value;
+        if (equals > 0)
+            value = argument.mid(equals + 1);
+        else if (k + 1 < arguments.size())
+            value = arguments[++k];
+        else if (language)
+            throw Error(source, "language.missing", {{"languages", source.list(lens::Texts::Languages())}});
+        if (!language)
+            continue;
+        if (!lens::Texts::Has(value.toStdString()))
+            throw Error(source, "language.unknown",
+                        {{"name", Utf8(Quoted(source, value))}, {"languages", source.list(lens::Texts::Languages())}});
+        return value.toStdString();
+    }
+    return std::string(lens::Texts::SourceLanguage);
 }
 
 Options ParseOptions(const QList<QByteArray> &arguments, const lens::Texts &t)
@@ -167,7 +197,9 @@ Options ParseOptions(const QList<QByteArray> &arguments, const lens::Texts &t)
 QString HelpText(const lens::Texts &t)
 {
     const auto radii = [&t](int hundredths) { return t.number(hundredths / 100.0, 2); };
-    return QString::fromStdString(t("render.help", {{"limitX", radii(lens::ScrollLimitX)},
+    return QString::fromStdString(t("render.help", {{"languages", t.list(lens::Texts::Languages())},
+                                                    {"source", std::string(lens::Texts::SourceLanguage)},
+                                                    {"limitX", radii(lens::ScrollLimitX)},
                                                     {"limitY", radii(lens::ScrollLimitY)},
                                                     {"step", radii(lens::ScrollSmallStep)},
                                                     {"initialX", radii(lens::InitialScrollX)},

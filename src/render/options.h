@@ -12,7 +12,7 @@
 
 namespace render {
 
-// Bad input, worded for the user in German.
+// Bad input, worded for the user in the language asked for.
 class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
@@ -44,16 +44,21 @@ struct Options {
     QByteArray sourceBytes = "stern";
 };
 
+// The language --lang asks for, the source language without it. Throws
+// UsageError, worded in the source language, for a language the program
+// does not carry.
+std::string AskedLanguage(const QList<QByteArray> &arguments);
+
 // The arguments without the program name, as the system hands them over.
 // Throws UsageError, worded in the texts' language.
 Options ParseOptions(const QList<QByteArray> &arguments, const lens::Texts &texts);
 
 QString HelpText(const lens::Texts &texts);
 
-// Text the user gave, as the core quotes it in messages: in quotation
-// marks and on one line whatever it holds. A file name given as bytes may
-// be no text at all.
-QString Quoted(const QString &text);
-QString Quoted(const QByteArray &utf8);
+// Text the user gave, as the core quotes it in messages: in the
+// language's quotation marks and on one line whatever it holds. A file name
+// given as bytes may be no text at all.
+QString Quoted(const lens::Texts &texts, const QString &text);
+QString Quoted(const lens::Texts &texts, const QByteArray &utf8);
 
 } // namespace render

@@ -13,33 +13,32 @@ namespace render {
 
 namespace {
 
-UsageError CannotWrite(const QString &path)
+UsageError CannotWrite(const QString &path, const lens::Texts &texts)
 {
     const QFileInfo info(path);
-    if (info.isDir())
-        return UsageError(QStringLiteral("%1 ist ein Verzeichnis, keine Datei").arg(Quoted(path)));
-    if (!info.dir().exists())
-        return UsageError(QStringLiteral("das Verzeichnis von %1 gibt es nicht").arg(Quoted(path)));
-    return UsageError(QStringLiteral("%1 lässt sich nicht schreiben").arg(Quoted(path)));
+    const char *why = info.isDir()             ? "render.error.output.directory"
+                      : !info.dir().exists() ? "render.error.output.noDirectory"
+                                             : "render.error.output.unwritable";
+    return UsageError(QString::fromStdString(texts(why, {{"name", Quoted(texts, path).toStdString()}})));
 }
 
 } // namespace
 
-OutputFile::OutputFile(const QString &path) : path_(path)
+OutputFile::OutputFile(const QString &path, const lens::Texts &texts) : path_(path), texts_(texts)
 {
     const QFileInfo info(path);
     if (path == QLatin1String("-")) {
         direct_ = std::make_unique<QFile>();
         if (!direct_->open(stdout, QIODevice::WriteOnly))
-            throw UsageError(QStringLiteral("die Standardausgabe lässt sich nicht schreiben"));
+            throw UsageError(QString::fromStdString(texts("render.error.output.standardOutput")));
     } else if (info.exists() && !info.isFile() && !info.isDir()) {
         direct_ = std::make_unique<QFile>(path);
         if (!direct_->open(QIODevice::WriteOnly))
-            throw CannotWrite(path);
+            throw CannotWrite(path, texts);
     } else {
         saved_ = std::make_unique<QSaveFile>(path);
         if (info.isDir() || !saved_->open(QIODevice::WriteOnly))
-            throw CannotWrite(path);
+            throw CannotWrite(path, texts);
     }
 }
 
@@ -55,7 +54,7 @@ void OutputFile::commit()
 {
     const bool written = saved_ ? saved_->commit() : direct_->flush() && direct_->error() == QFile::NoError;
     if (!written)
-        throw CannotWrite(path_);
+        throw CannotWrite(path_, texts_);
 }
 
 } // namespace render

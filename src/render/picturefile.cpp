@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -39,20 +39,23 @@ bool Readable(const QByteArray &format)
     return false;
 }
 
-std::string FormatNames()
+std::string FormatNames(const lens::Texts &texts)
 {
-    QStringList names;
+    std::vector<std::string> names;
     for (const auto &f : Formats)
         if (QImageReader::supportedImageFormats().contains(f.format))
-            names << QString::fromLatin1(f.name);
-    return names.join(QStringLiteral(", ")).toStdString();
+            names.emplace_back(f.name);
+    return texts.list(names);
 }
 
 // The refusals of one file, worded by the core's catalogue, each naming
 // the file as the user gave it.
 class Refusals {
 public:
-    explicit Refusals(const QByteArray &path) : name_(lens::QuotedName(texts_, path.toStdString())) {}
+    Refusals(const QByteArray &path, const lens::Texts &texts)
+        : texts_(texts), name_(lens::QuotedName(texts_, path.toStdString()))
+    {
+    }
 
     const lens::Texts &texts() const { return texts_; }
     const std::string &name() const { return name_; }
@@ -196,8 +199,8 @@ QByteArray CheckFormat(QImageReader &reader, const Refusals &refuse)
 {
     const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
     if (!Readable(format))
-        throw Refusals::Error(
-            refuse.texts()("picture.unknownFormat", {{"name", refuse.name()}, {"formats", FormatNames()}}));
+        throw Refusals::Error(refuse.texts()("picture.unknownFormat",
+                                             {{"name", refuse.name()}, {"formats", FormatNames(refuse.texts())}}));
     return format;
 }
 
@@ -293,9 +296,9 @@ lens::Picture Fitted(const QImage &image, const Refusals &refuse)
 
 } // namespace
 
-lens::Picture ReadPictureFile(const QByteArray &path)
+lens::Picture ReadPictureFile(const QByteArray &path, const lens::Texts &texts)
 {
-    const Refusals refuse(path);
+    const Refusals refuse(path, texts);
     QFile file;
     Open(path, file, refuse);
     WatchedFile watched(file);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lens/picture.h"
+#include "lens/texts.h"
 
 #include <QByteArray>
 
@@ -17,7 +18,7 @@ constexpr int MaxDecodedMegabytes = 200;
 // where a run-length BMP sets no pixel. The path is the bytes the user gave,
 // which need not be text. Anything else, a picture decoded only in part or
 // without a lit pixel included, throws UsageError: one line naming the file
-// and the reason.
-lens::Picture ReadPictureFile(const QByteArray &path);
+// and the reason, in the texts' language.
+lens::Picture ReadPictureFile(const QByteArray &path, const lens::Texts &texts);
 
 } // namespace render

@@ -1,5 +1,6 @@
 #include "source.h"
 
+#include "lens/shipped.h"
 #include "lens/source.h"
 #include "lensqt/resourcepictures.h"
 #include "picturefile.h"
@@ -10,28 +11,19 @@ namespace render {
 
 namespace {
 
-const struct {
-    const char *name, *title, *resource;
-} Shipped[] = {
-    {"stern", "Stern", lensqt::SourcePicturePath},
-    {"gitter", "Gitter", lensqt::GridPicturePath},
-    {"galaxie", "Galaxie", lensqt::GalaxyPicturePath},
-};
-
-Source Picked(const QString &argument, const QByteArray &bytes)
+Source Picked(const QString &argument, const QByteArray &bytes, const lens::Texts &texts)
 {
-    for (const auto &shipped : Shipped)
-        if (argument.compare(QLatin1String(shipped.name), Qt::CaseInsensitive) == 0)
-            return {QString::fromLatin1(shipped.title), lensqt::LoadPicture(shipped.resource), {}};
-    return {QFileInfo(argument).fileName(), ReadPictureFile(bytes), {}};
+    if (const lens::ShippedPicture *shipped = lens::ShippedPictureNamed(argument.toStdString()))
+        return {QString::fromStdString(texts(shipped->nameKey)), lensqt::LoadPicture(*shipped), {}};
+    return {QFileInfo(argument).fileName(), ReadPictureFile(bytes, texts), {}};
 }
 
 } // namespace
 
 // The exact amplifications describe the star's picture, however it is named.
-Source LoadSource(const QString &argument, const QByteArray &bytes)
+Source LoadSource(const QString &argument, const QByteArray &bytes, const lens::Texts &texts)
 {
-    Source source = Picked(argument, bytes);
+    Source source = Picked(argument, bytes, texts);
     source.traits = lens::TraitsOf(source.picture);
     return source;
 }

@@ -28,9 +28,6 @@ const QColor PageColour(65, 65, 65);
 
 constexpr int ProgressHeight = 12;
 
-const char *const FirstInfoPicturePath = ":/pages/info1.png";
-const char *const SecondInfoPicturePath = ":/pages/info2.png";
-
 QFont WindowFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -92,9 +89,10 @@ QScrollBar *ScrollBar(QWidget *parent, Qt::Orientation orientation, int limit, i
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(std::string_view language, QWidget *parent)
+    : QWidget(parent), language_(lens::Texts(language).language())
 {
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(Text("window.caption"));
     setObjectName(QStringLiteral("Form1"));
     setFont(WindowFont());
     QPalette p = palette();
@@ -105,6 +103,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
     lens::SetSource(state, lensqt::LoadPicture(lensqt::SourcePicturePath));
     createControls();
+    nameControls();
     bindHandlers();
     setFocusOrder();
     FormCreate();
@@ -150,7 +149,7 @@ void TForm1::createCommandBar()
     Panel2 = Place<Panel>(this, 8, 464, 761, 81, CommandBarColour);
     Panel2->setFont(BarFont(true));
     Label1 = Place<QLabel>(Panel2, 357, 15, 100, 34);
-    Label1->setText(QStringLiteral("Helligkeit (Verstärkung)"));
+    Label1->setText(Text("window.label.brightness"));
     Label1->setFont(BarFont(true));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -159,26 +158,41 @@ void TForm1::createCommandBar()
     Label1->setPalette(white);
     Shape3 = Place<ShapeWidget>(Panel2, 24, 55, 89, ProgressHeight, ShapeWidget::Figure::Rectangle,
                                 QColor(128, 128, 128));
-    Button1 = Button(Panel2, QStringLiteral("Start"), 24, 24, 89, 25);
-    Button3 = Button(Panel2, QStringLiteral("Löschen"), 128, 24, 89, 25);
+    Button1 = Button(Panel2, Text("window.button.start"), 24, 24, 89, 25);
+    Button3 = Button(Panel2, Text("window.button.clear"), 128, 24, 89, 25);
     Edit3 = Edit(Panel2, 463, 23, 58, 22, BarFont(true));
-    Button2 = Button(Panel2, QStringLiteral("Ende"), 656, 24, 89, 25);
-    Button4 = Button(Panel2, QStringLiteral("Info 1"), 552, 8, 89, 25);
-    Button5 = Button(Panel2, QStringLiteral("Achsen"), 232, 16, 97, 19, BarFont(false));
-    Button6 = Button(Panel2, QStringLiteral("keine Achsen"), 232, 40, 97, 19, BarFont(false));
-    Button8 = Button(Panel2, QStringLiteral("Info 2"), 552, 40, 89, 25);
+    Button2 = Button(Panel2, Text("window.button.end"), 656, 24, 89, 25);
+    Button4 = Button(Panel2, Text("window.button.info1"), 552, 8, 89, 25);
+    Button5 = Button(Panel2, Text("window.button.axes"), 232, 16, 97, 19, BarFont(false));
+    Button6 = Button(Panel2, Text("window.button.noAxes"), 232, 40, 97, 19, BarFont(false));
+    Button8 = Button(Panel2, Text("window.button.info2"), 552, 40, 89, 25);
 }
 
 void TForm1::createPages()
 {
     Panel3 = Place<Panel>(this, 8, 8, 849, 697, PageColour);
     Panel3->setFont(BarFont(true));
-    Image3 = Place<PictureBox>(Panel3, 32, 8, 784, 634, QImage(FirstInfoPicturePath));
-    Button7 = Button(Panel3, QStringLiteral("zum Programm"), 344, 656, 153, 25);
+    Image3 = Place<PictureBox>(Panel3, 32, 8, 784, 634, InfoPicture(1));
+    Button7 = Button(Panel3, Text("window.button.toProgram"), 344, 656, 153, 25);
     Panel4 = Place<Panel>(this, 8, 8, 761, 537, PageColour);
-    Image4 = Place<PictureBox>(Panel4, 32, 40, 700, 400, QImage(SecondInfoPicturePath));
-    Button9 = Button(Panel4, QStringLiteral("zum Programm"), 312, 472, 137, 25);
+    Image4 = Place<PictureBox>(Panel4, 32, 40, 700, 400, InfoPicture(2));
+    Button9 = Button(Panel4, Text("window.button.toProgram"), 312, 472, 137, 25);
     Panel4->hide();
+}
+
+// The controls' names, by which reports and tests know them.
+void TForm1::nameControls()
+{
+    const QList<QPair<QWidget *, const char *>> named = {
+        {Image1, "Image1"},         {Shape2, "Shape2"},   {Panel1, "Panel1"},   {Image2, "Image2"},
+        {PaintBox1, "PaintBox1"},   {Shape1, "Shape1"},   {ScrollBar2, "ScrollBar2"},
+        {ScrollBar1, "ScrollBar1"}, {Edit2, "Edit2"},     {Edit1, "Edit1"},     {Panel2, "Panel2"},
+        {Label1, "Label1"},         {Shape3, "Shape3"},   {Button1, "Button1"}, {Button3, "Button3"},
+        {Edit3, "Edit3"},           {Button2, "Button2"}, {Button4, "Button4"}, {Button5, "Button5"},
+        {Button6, "Button6"},       {Button8, "Button8"}, {Panel3, "Panel3"},   {Image3, "Image3"},
+        {Button7, "Button7"},       {Panel4, "Panel4"},   {Image4, "Image4"},   {Button9, "Button9"}};
+    for (const auto &[control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
 }
 
 void TForm1::bindHandlers()
@@ -255,19 +269,43 @@ void TForm1::Pump()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// The texts in German, numbers with the system's decimal separator.
-lens::Texts TForm1::Texts()
+lens::Texts TForm1::Texts() const
 {
-    return lens::Texts(lens::Texts::SourceLanguage, QLocale().decimalPoint().toStdString());
+    return lens::Texts(language_, QLocale().decimalPoint().toStdString());
 }
 
-QString TForm1::Readout(int hundredths)
+QString TForm1::Text(const char *key) const
+{
+    return QString::fromStdString(Texts()(key));
+}
+
+// The information pages are pictures with their texts drawn in, one for
+// each language the program carries (info1_en.png), the source language's
+// without a suffix; a language without its own pictures shows those.
+QImage TForm1::InfoPicture(int page) const
+{
+    const QString name = QStringLiteral(":/pages/info%1").arg(page);
+    const QImage own(name + QStringLiteral("_%1.png").arg(QString::fromStdString(language_)));
+    return own.isNull() ? QImage(name + QStringLiteral(".png")) : own;
+}
+
+QList<QPair<QWidget *, QString>> TForm1::CatalogueTexts() const
+{
+    QList<QPair<QWidget *, QString>> texts;
+    for (QPushButton *button : {Button1, Button3, Button2, Button4, Button5, Button6, Button8, Button7, Button9})
+        texts.append({button, button->text()});
+    texts.append({Label1, Label1->text()});
+    texts.append({Edit3, Text("run.wait")});
+    return texts;
+}
+
+QString TForm1::Readout(int hundredths) const
 {
     return QString::fromStdString(lens::ReadoutText(Texts(), hundredths));
 }
 
 // The narrow fields show the start of the text, sign included.
-void TForm1::ShowReadout(QLineEdit *edit, int hundredths)
+void TForm1::ShowReadout(QLineEdit *edit, int hundredths) const
 {
     edit->setText(Readout(hundredths));
     edit->setCursorPosition(0);
@@ -317,7 +355,7 @@ void TForm1::Button1Click()
 {
     ++runDepth_;
     lens::StartRun run(state, *PaintBox1);
-    Edit3->setText(QString::fromStdString(Texts()("run.wait")));
+    Edit3->setText(Text("run.wait"));
     Edit3->setToolTip({});
     Pump();
     run.placeLens(ScrollPositions());

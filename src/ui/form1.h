@@ -4,7 +4,12 @@
 #include "lens/state.h"
 #include "lens/texts.h"
 
+#include <QList>
+#include <QPair>
 #include <QWidget>
+
+#include <string>
+#include <string_view>
 
 class DisplaySurface;
 class Panel;
@@ -16,15 +21,26 @@ class QScrollBar;
 class ShapeWidget;
 
 // The program's only window: the display panel with the lens position
-// controls, the command bar, and the two information pages above them.
+// controls, the command bar, and the two information pages above them. Its
+// texts are German unless another language of the catalogue is given; its
+// layout is the same in every language.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(std::string_view language = lens::Texts::SourceLanguage, QWidget *parent = nullptr);
     ~TForm1() override;
 
     lens::LensState &lensState() { return state; }
     int runDepth() const { return runDepth_; }
+    const std::string &language() const { return language_; }
+
+    // The texts in the window's language, numbers with the system's
+    // decimal separator.
+    lens::Texts Texts() const;
+    // Every control that shows a text of the catalogue, with the longest
+    // text it shows: the captions, the label, and "wait" in the reading's
+    // field.
+    QList<QPair<QWidget *, QString>> CatalogueTexts() const;
 
     // Controls, named as in the window's design.
     PictureBox *Image1;
@@ -84,20 +100,23 @@ private:
     void createDisplayPanel();
     void createCommandBar();
     void createPages();
+    void nameControls();
     void bindHandlers();
     void setFocusOrder();
     void Pump();
     void MeasureBrightness();
-    static lens::Texts Texts();
+    QString Text(const char *key) const;
+    QImage InfoPicture(int page) const;
     lens::ScrollPositions ScrollPositions() const;
     void UpdateOffsets();
     void LensMoved();
     void PlaceMarker();
     void SetProgress(int width);
     void HidePage(Panel *page);
-    static QString Readout(int hundredths);
-    static void ShowReadout(QLineEdit *edit, int hundredths);
+    QString Readout(int hundredths) const;
+    void ShowReadout(QLineEdit *edit, int hundredths) const;
 
+    std::string language_;
     lens::LensState state;
     bool activated_ = false;
     int runDepth_ = 0;

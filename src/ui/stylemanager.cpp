@@ -52,13 +52,16 @@ bool StyleManager::trySetStyle(const QString &name)
     return false;
 }
 
-bool StyleManager::setStyle(const QString &name, QWidget *parent)
+bool StyleManager::setStyle(const QString &name, const lens::Texts &texts, QWidget *parent)
 {
     if (trySetStyle(name))
         return true;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehler"),
-                    QStringLiteral("Stil '%1' nicht gefunden").arg(name), QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("S&chließen"), QMessageBox::AcceptRole);
+    const auto text = [&texts](const char *key, std::initializer_list<lens::TextArg> args = {}) {
+        return QString::fromStdString(texts(key, args));
+    };
+    QMessageBox box(QMessageBox::Critical, text("window.error.title"),
+                    text("window.error.style", {{"name", name.toStdString()}}), QMessageBox::NoButton, parent);
+    box.addButton(text("window.error.close"), QMessageBox::AcceptRole);
     box.exec();
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lens/texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,7 @@ class StyleManager {
 public:
     static QStringList styleNames();
     static bool trySetStyle(const QString &name);
-    // Like trySetStyle, but reports a missing style in an error box.
-    static bool setStyle(const QString &name, QWidget *parent = nullptr);
+    // Like trySetStyle, but reports a missing style in an error box, in
+    // the texts' language.
+    static bool setStyle(const QString &name, const lens::Texts &texts = lens::Texts(), QWidget *parent = nullptr);
 };

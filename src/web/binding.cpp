@@ -92,12 +92,17 @@ val MarkerPlace(const lens::LensState &state)
     return result;
 }
 
-val Languages()
+val List(const std::vector<std::string> &items)
 {
     val list = val::array();
-    for (const std::string &language : lens::Texts::Languages())
-        list.call<void>("push", language);
+    for (const std::string &item : items)
+        list.call<void>("push", item);
     return list;
+}
+
+val Languages()
+{
+    return List(lens::Texts::Languages());
 }
 
 val Constants()
@@ -223,6 +228,11 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("markerPlace", &MarkerPlace);
     function("constants", &Constants);
     function("languages", &Languages);
+    function("longLanguage", +[] { return std::string(lens::Texts::LongLanguage); });
+    function("ownDecimalPoint", +[](const std::string &language) {
+        return lens::Texts::WithOwnNumbers(language).decimalPoint();
+    });
+    function("textKeys", +[] { return List(lens::TextKeys()); });
 }
 
 

@@ -4,11 +4,15 @@
 //
 //   probe reading SX SY                        the reading a run at these scroll positions shows
 //   probe pixel SHOT OX OY X Y                 prints R,G,B
-//   probe picture SHOT OX OY X Y NAME          an embedded picture lies at (X, Y)
+//   probe picture SHOT OX OY X Y NAME          an information page's picture lies at (X, Y)
+//   probe bar SHOT OX OY LANGUAGE              the command bar shows what the window draws in that language
 //   probe reference SHOT OX OY SX SY           the display shows the reference picture and the marker
 //   probe lensed SHOT OX OY SX SY silver|gray  the display shows the run's picture under its overlays
 
 #include "../formfixture.h"
+#include "ui/startup.h"
+
+#include <QApplication>
 
 #include <cmath>
 #include <cstdio>
@@ -55,11 +59,18 @@ QPoint LensAt(int scrollX, int scrollY)
     return {StarX + PositionToOffset(scrollX), StarY + PositionToOffset(scrollY)};
 }
 
-int ComparePicture(const Shot &shot, int left, int top, const QImage &picture)
+// Each colour channel within the tolerance.
+bool Alike(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+int ComparePicture(const Shot &shot, int left, int top, const QImage &picture, int tolerance = 0)
 {
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (shot.at(left + x, top + y) != (picture.pixel(x, y) | 0xFF000000u))
+            if (!Alike(shot.at(left + x, top + y), picture.pixel(x, y), tolerance))
                 return Fail(QStringLiteral("client (%1,%2) is %3, the picture has %4")
                                 .arg(left + x).arg(top + y)
                                 .arg(Colour(shot.at(left + x, top + y)), Colour(picture.pixel(x, y))));
@@ -74,6 +85,31 @@ int CompareMarker(const Shot &shot, QPoint lens)
     if (shot.onDisplay(lens.x() - 5, lens.y()) != SilverRgb)
         return Fail(QStringLiteral("no silver outline left of display (%1,%2)").arg(lens.x()).arg(lens.y()));
     return 0;
+}
+
+int CompareNamedPicture(const Shot &shot, int left, int top, const QString &name)
+{
+    const QImage picture = QImage(QStringLiteral(":/pages/%1.png").arg(name)).convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull())
+        return Fail(QStringLiteral("no picture %1").arg(name));
+    return ComparePicture(shot, left, top, picture);
+}
+
+// The command bar as a window in the language draws it, on the display
+// panel before any "Start", with the program's visual style. Needs the
+// application of the X server the program runs in, so that both draw their
+// texts alike. The rounded corners of the buttons' gradients come out a
+// level apart here and there, drawn on the screen or into a picture; a
+// text of the other language differs by far more.
+int CompareCommandBar(const Shot &shot, const QString &language)
+{
+    if (!StyleManager::trySetStyle(QStringLiteral("Aqua Light Slate")))
+        return Fail(QStringLiteral("no visual style"));
+    TForm1 form(language.toStdString());
+    form.Button7Click();
+    form.ensurePolished();
+    const QImage bar = form.grab(form.Panel2->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    return ComparePicture(shot, form.Panel2->x(), form.Panel2->y(), bar, 2);
 }
 
 int CompareReference(const Shot &shot, int scrollX, int scrollY)
@@ -148,8 +184,9 @@ int Run(const QStringList &args)
         return 0;
     }
     if (command == QLatin1String("picture"))
-        return ComparePicture(*shot, rest.value(0).toInt(), rest.value(1).toInt(),
-                              QImage(QStringLiteral(":/pictures/%1.png").arg(rest.value(2))).convertToFormat(QImage::Format_RGB32));
+        return CompareNamedPicture(*shot, rest.value(0).toInt(), rest.value(1).toInt(), rest.value(2));
+    if (command == QLatin1String("bar"))
+        return CompareCommandBar(*shot, rest.value(0));
     if (command == QLatin1String("reference"))
         return CompareReference(*shot, rest.value(0).toInt(), rest.value(1).toInt());
     if (command == QLatin1String("lensed"))
@@ -165,5 +202,9 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int k = 1; k < argc; ++k)
         args << QString::fromLocal8Bit(argv[k]);
+    if (args.value(0) != QLatin1String("bar"))
+        return Run(args);
+    PrepareQtEnvironment();
+    QApplication app(argc, argv);
     return Run(args);
 }

@@ -95,10 +95,17 @@ stop_x() {
     app_pid='' wm_pid='' xvfb_pid=''
 }
 
-# Starts the program with extra environment; the tests' offscreen platform
-# is no business of a program started in a real X server.
-start_program() {  # [NAME=VALUE...]
-    env -u QT_QPA_PLATFORM "$@" "$program" >"$work/$scenario.log" 2>&1 &
+# Starts the program with extra environment and, after --, arguments; the
+# tests' offscreen platform is no business of a program started in a real
+# X server.
+start_program() {  # [NAME=VALUE...] [-- ARGUMENT...]
+    local variables=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        variables+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || shift
+    env -u QT_QPA_PLATFORM "${variables[@]}" "$program" "$@" >"$work/$scenario.log" 2>&1 &
     app_pid=$!
 }
 
@@ -203,9 +210,10 @@ screenshot() {
     import -window root "PNG24:$shot" || fail "no screenshot"
 }
 
+# The probe draws in the X server too (the command bar), as the program does.
 looks() {  # probe command and arguments after the screenshot
     screenshot
-    "$probe" "$1" "$shot" "${origin[@]}" "${@:2}"
+    env -u QT_QPA_PLATFORM "$probe" "$1" "$shot" "${origin[@]}" "${@:2}"
 }
 
 expect_look() {  # probe command and arguments
@@ -265,6 +273,10 @@ scenario_main() {
     program_from_info1
     expect_look reference -70 -20
     expect_field "-0.70" read_x_readout
+
+    begin "the command bar reads in German"
+    expect_look bar de
+    looks bar en >/dev/null && fail "the command bar looks as it does in English"
 
     begin "Start shows the lensed picture, a silver ring, the disc and the axes"
     start
@@ -443,6 +455,54 @@ scenario_scaled() {
     stop_x
 }
 
+# English, asked for on the command line: the pages and the captions in
+# English, the same pictures in the display and the same reading.
+scenario_english() {
+    start_x
+    start_program LC_ALL=C.UTF-8 -- --lang en
+    open_main_window
+
+    begin "the first information page is the English one"
+    expect_look picture 40 16 info1_en
+
+    begin "the display shows what it shows in German; the command bar reads in English"
+    program_from_info1
+    expect_look reference -70 -20
+    expect_look bar en
+    looks bar de >/dev/null && fail "the command bar looks as it does in German"
+    expect_field "-0.70" read_x_readout
+    start
+    expect_look lensed -70 -20 silver
+    expect_field "1.67" read_brightness
+
+    begin "the second information page is the English one"
+    info2
+    expect_look picture 40 48 info2_en
+    program_from_info2
+    expect_look reference -70 -20
+    ende
+    expect_exit
+
+    begin "a missing style is reported in English"
+    start_program LC_ALL=C.UTF-8 LENSSIM_STYLE=Gibt-Es-Nicht -- --lang en
+    local box
+    box=$(find_window Error)
+    xdotool windowfocus --sync "$box" key alt+c
+    open_main_window
+    program_from_info1
+    expect_look reference -70 -20
+    ende
+    expect_exit
+
+    begin "an unknown language: one German line and status 2, before any window (no display needed)"
+    local said status
+    said=$(env -u QT_QPA_PLATFORM -u DISPLAY "$program" --lang fr 2>&1)
+    status=$?
+    [ "$status" -eq 2 ] || fail "the program ended with status $status"
+    [ "$said" = "lenssim: unbekannte Sprache „fr“ (vorhanden: de, en)" ] || fail "it said '$said'"
+    stop_x
+}
+
 run_scenario() {
     scenario=$1
     echo "scenario $scenario"
@@ -450,7 +510,7 @@ run_scenario() {
 }
 
 started=$SECONDS
-for name in ${LENSSIM_E2E_SCENARIOS:-main missing_style swedish scaled window_manager}; do
+for name in ${LENSSIM_E2E_SCENARIOS:-main missing_style swedish scaled window_manager english}; do
     run_scenario "$name"
 done
 echo "all scenarios passed in $((SECONDS - started)) s"

@@ -89,7 +89,7 @@ export class Form1 {
   useLanguage(language) {
     this.texts?.delete();
     this.language = language;
-    this.decimalSeparator = decimalSeparator(language, this.core.languages()[0]);
+    this.decimalSeparator = decimalSeparator(this.core, language);
     this.texts = new this.core.Texts(language, this.decimalSeparator);
     localise(document, this.texts, language);
   }

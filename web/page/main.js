@@ -31,7 +31,7 @@ async function start() {
   let form = null;
   const layout = new Layout(document.getElementById('Form1'), (scale) => form?.rescaled(scale));
   layout.fit();
-  const language = chosenLanguage(failures.languages);
+  const language = chosenLanguage(failures.accepted);
   document.documentElement.lang = language;
   if (webAssemblyMissing()) {
     fail(language, 'page.failure.noWasm');

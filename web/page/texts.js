@@ -9,7 +9,7 @@ const StoredLanguage = 'lenssim-language';
 
 // The language asked for in the address (?lang=en), else the one chosen
 // before on this browser, else the catalogue's source language; only
-// languages the core carries count.
+// languages the core accepts count.
 export function chosenLanguage(languages) {
   const asked = new URLSearchParams(window.location.search).get('lang');
   if (asked && languages.includes(asked))
@@ -32,16 +32,29 @@ export function keepLanguage(language) {
 }
 
 // German follows the browser's decimal separator, as the desktop window
-// follows the system's; every other language writes numbers its own way.
-export function decimalSeparator(language, sourceLanguage) {
-  if (language !== sourceLanguage)
-    return '.';
+// follows the system's; every other language writes numbers its own way,
+// as its catalogue says.
+export function decimalSeparator(core, language) {
+  if (language !== core.languages()[0])
+    return core.ownDecimalPoint(language);
   const part = new Intl.NumberFormat().formatToParts(1.5).find((p) => p.type === 'decimal');
   return part ? part.value : '.';
 }
 
+// The pictures with words drawn in, in the language's version where the
+// build gave one (data-sources: the pictures by language).
+function localisePictures(root, language) {
+  for (const image of root.querySelectorAll('img[data-sources]')) {
+    image.dataset.source ??= image.getAttribute('src');
+    const wanted = JSON.parse(image.dataset.sources)[language] ?? image.dataset.source;
+    if (image.getAttribute('src') !== wanted)
+      image.src = wanted;
+  }
+}
+
 export function localise(root, texts, language) {
   document.documentElement.lang = language;
+  localisePictures(root, language);
   for (const element of root.querySelectorAll('[data-text]'))
     element.textContent = texts.text(element.dataset.text, {});
   for (const element of root.querySelectorAll('[data-label]'))

@@ -37,8 +37,11 @@ export async function launchBrowser() {
 const helpers = readFileSync(join(root, 'web/test/page-helpers.js'), 'utf8');
 
 // A page with the program loaded, the test helpers in it, and the
-// browser's language set as a German or an English user has it.
-export async function openPage(browser, { locale = 'de-DE', width = 1280, height = 720, touch = false } = {}) {
+// browser's language set as a German or an English user has it; `query`
+// is added to the address (?lang=en), and `beforeLoad` runs in the page
+// before any of its scripts.
+export async function openPage(browser, { locale = 'de-DE', width = 1280, height = 720, touch = false, query = '',
+  beforeLoad = null } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -49,7 +52,9 @@ export async function openPage(browser, { locale = 'de-DE', width = 1280, height
   await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setLocaleOverride', { locale });
-  await page.goto(pathToFileURL(pagePath).href);
+  if (beforeLoad)
+    await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(pathToFileURL(pagePath).href + query);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'ready', { timeout: 10000 });
   await page.evaluate(helpers);
   page.problems = problems;

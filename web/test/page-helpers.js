@@ -235,8 +235,89 @@ window.testing = (() => {
     return firstDifference(workPicture().slice(), await pngPixels(base64));
   }
 
-  return { start, whenRunFinished, whenPassageEnds, passage, atPassageStep, passageReadings, canvasDigest, digest,
-    choosePicture, whenPictureFile, dropFile, litPixels, setBar, atPause, pending, runNextPending, state, canvasPixels,
+  // Every text the page shows or names in its state now: the visible text,
+  // the title, the accessible names, descriptions and values, the picture
+  // menus' entries, and what was drawn into canvases (when the test
+  // recorded it from the start, as window.drawnTexts).
+  function shownTexts() {
+    const texts = [document.title, document.body.innerText];
+    for (const element of el('Form1').querySelectorAll('*')) {
+      for (const attribute of ['aria-label', 'alt', 'title', 'aria-valuetext', 'placeholder'])
+        if (element.hasAttribute(attribute))
+          texts.push(element.getAttribute(attribute));
+      if (element.tagName === 'OPTION' && !element.hidden)
+        texts.push(element.text);
+    }
+    texts.push(...(window.drawnTexts ?? []));
+    return texts.filter((text) => text);
+  }
+
+  // The page's controls as laid out now, where text does not fit or boxes
+  // overlap: an element whose content is wider or taller than its box
+  // (a text that spills out or is cut off), a menu whose entry is wider
+  // than the menu, two controls or texts that overlap, and a control that
+  // leaves its panel. An information page covers the window beneath by
+  // design; the display's picture, drawing layer and lens marker lie on
+  // one another by design too.
+  function layoutProblems() {
+    const problems = [];
+    const shown = (element) => element.checkVisibility() && !element.closest('.announcement');
+    const pages = [...el('Form1').querySelectorAll('.page')].filter(shown);
+    const within = pages.length > 0 ? pages : [el('Form1')];
+    const boxes = [];
+    for (const area of within) {
+      for (const element of area.querySelectorAll('button, input, select, label, p, canvas, img, .panel')) {
+        if (!shown(element) || (pages.length === 0 && element.closest('.page')))
+          continue;
+        boxes.push(element);
+      }
+    }
+    const name = (element) => element.id || `${element.tagName.toLowerCase()} in ${element.parentElement.id}`;
+    const context = document.createElement('canvas').getContext('2d');
+    for (const element of boxes) {
+      if (element.matches('.panel, canvas, img, input[type="range"]'))
+        continue;
+      if (element.tagName === 'SELECT') {
+        const style = getComputedStyle(element);
+        context.font = style.font;
+        const option = element.selectedOptions[0];
+        const room = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 20;
+        if (option && context.measureText(option.text).width > room)
+          problems.push(`${name(element)}: "${option.text}" is wider than the menu`);
+        continue;
+      }
+      if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1) {
+        problems.push(`${name(element)}: its text needs ${element.scrollWidth} × ${element.scrollHeight}, `
+          + `its box is ${element.clientWidth} × ${element.clientHeight}`);
+      }
+    }
+    const stack = ['Image2', 'PaintBox1', 'Shape1'];
+    const rects = boxes.map((element) => [element, element.getBoundingClientRect()]);
+    for (let i = 0; i < rects.length; ++i) {
+      const [a, ra] = rects[i];
+      const panel = a.parentElement.closest('.panel');
+      if (panel && boxes.includes(panel)) {
+        const rp = panel.getBoundingClientRect();
+        const out = ra.left < rp.left - 0.5 || ra.top < rp.top - 0.5 || ra.right > rp.right + 0.5
+          || ra.bottom > rp.bottom + 0.5;
+        if (out)
+          problems.push(`${name(a)} reaches out of ${name(panel)}`);
+      }
+      for (let j = i + 1; j < rects.length; ++j) {
+        const [b, rb] = rects[j];
+        if (a.contains(b) || b.contains(a) || (stack.includes(a.id) && stack.includes(b.id)))
+          continue;
+        const width = Math.min(ra.right, rb.right) - Math.max(ra.left, rb.left);
+        const height = Math.min(ra.bottom, rb.bottom) - Math.max(ra.top, rb.top);
+        if (width > 0.5 && height > 0.5)
+          problems.push(`${name(a)} and ${name(b)} overlap`);
+      }
+    }
+    return problems;
+  }
+
+  return { shownTexts, layoutProblems, start, whenRunFinished, whenPassageEnds, passage, atPassageStep, passageReadings,
+    canvasDigest, digest, choosePicture, whenPictureFile, dropFile, litPixels, setBar, atPause, pending, runNextPending, state, canvasPixels,
     pngPixels, firstDifference, compareCanvas, compareWork, canvasBlank, workMatchesSingleTrace, singleTrace,
     workPicture };
 })();

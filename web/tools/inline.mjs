@@ -5,7 +5,7 @@
 //   node inline.mjs --template page/index.html --core lenssim_core.js
 //                   --resources ../resources --output lenssim.html
 
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { bundleModules } from './modules.mjs';
@@ -29,6 +29,20 @@ function dataUri(path) {
   return `data:image/png;base64,${readFileSync(path).toString('base64')}`;
 }
 
+// A picture with words drawn in comes in each language the picture
+// generator drew it in (info1_en.png beside info1.png): the page gets them
+// all, by language, and shows the one of the language chosen.
+function pictureSources(name) {
+  const stem = name.replace(/\.png$/, '');
+  const sources = {};
+  for (const file of readdirSync(args.resources)) {
+    const language = file.match(new RegExp(`^${stem}_([a-z][a-zA-Z0-9-]*)\\.png$`))?.[1];
+    if (language)
+      sources[language] = dataUri(join(args.resources, file));
+  }
+  return Object.keys(sources).length === 0 ? '' : ` data-sources='${JSON.stringify(sources)}'`;
+}
+
 // Inside an inline script only "</script" could end it early.
 function scriptText(text) {
   return text.replace(/<\/script/gi, '<\\/script');
@@ -49,7 +63,7 @@ let html = await withTexts(readFileSync(args.template, 'utf8'), resolve(args.cor
 html = replaceOnce(html, /<link rel="stylesheet" href="([^"]+)">/g,
   (_, href) => `<style>\n${readFileSync(join(pageDir, href), 'utf8')}</style>`, 'style sheet');
 html = replaceOnce(html, /src="[^"]*\/resources\/([a-z0-9]+\.png)"/g,
-  (_, name) => `src="${dataUri(join(args.resources, name))}"`, 'pictures');
+  (_, name) => `src="${dataUri(join(args.resources, name))}"${pictureSources(name)}`, 'pictures');
 html = replaceOnce(html, /<script src="lenssim_core\.js"><\/script>/g,
   () => `<script>\n${scriptText(readFileSync(args.core, 'utf8'))}\n</script>`, 'core script');
 html = replaceOnce(html, /<script type="module" src="([^"]+)"><\/script>/g,

@@ -23,8 +23,10 @@ export async function withTexts(html, corePath) {
   const require = createRequire(import.meta.url);
   const core = await require(corePath)();
   const languages = core.languages();
-  const failures = { languages, texts: {} };
-  for (const language of languages) {
+  // The long language is accepted from the address but offered nowhere.
+  const accepted = [...languages, core.longLanguage()];
+  const failures = { languages, accepted, texts: {} };
+  for (const language of accepted) {
     const texts = new core.Texts(language, '.');
     failures.texts[language] = Object.fromEntries(['page.failure.noWasm', 'page.failure.start']
       .map((key) => [key, texts.text(key, {})]));

@@ -6,6 +6,7 @@
 //   NAME-phone.png      a phone (412 × 915, touch): after "Start"
 //   NAME-passage.png    the light-curve panel after a whole passage
 //   NAME-grid.png       the display after a "Start" with the grid behind the lens
+//   NAME-english.png    the laptop's page in English after "Start"
 //
 //   node screenshot.mjs OUTPUT.png
 
@@ -85,9 +86,19 @@ async function grid(browser) {
   return page;
 }
 
+// The laptop's page in English after "Start".
+async function english(browser) {
+  const page = await openPage(browser, { locale: 'en-GB', query: '?lang=en', width: 1366, height: 650 });
+  await page.evaluate(() => document.getElementById('Button7').click());
+  await page.evaluate(() => testing.start());
+  await page.evaluate(() => document.activeElement.blur());
+  await page.screenshot({ path: named('-english') });
+  return page;
+}
+
 const browser = await launchBrowser();
 try {
-  for (const picture of [laptop, projector, phone, passage, grid]) {
+  for (const picture of [laptop, projector, phone, passage, grid, english]) {
     const page = await picture(browser);
     if (page.problems.length > 0)
       throw new Error(page.problems.join('\n'));
