@@ -129,7 +129,7 @@ async function visitStates(check) {
   await check('another picture');
   await page.evaluate(() => testing.start());
   await check('a Start on another picture');
-  const refusal = await page.evaluate(() => testing.dropFile(btoa('no picture at all'), 'k7q.png'));
+  const refusal = await page.evaluate(() => testing.dropFile(btoa('no picture at all'), '2024.png'));
   assert.notEqual(refusal, '');
   await check('a refused file');
 }
