@@ -11,7 +11,7 @@ namespace {
 
 // Apart from one another and from the present pass's blue and the exact
 // curves' red, green and black.
-constexpr Rgb EarlierColours[PassHistory::MostKept] = {0x8E44AD, 0xC0398B, 0x9A6324, 0x0F8B8D, 0x7F7F7F};
+constexpr Rgb EarlierColours[PassHistory::MostKept] = {0x8E44AD, 0x0F8B8D, 0x9A6324, 0xD0429A, 0x7F7F7F};
 
 std::string Hundredths(const Texts &texts, int value)
 {

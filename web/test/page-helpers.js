@@ -261,7 +261,8 @@ window.testing = (() => {
   // one another by design too.
   function layoutProblems() {
     const problems = [];
-    const shown = (element) => element.checkVisibility() && !element.closest('.announcement');
+    // Text only screen readers get is kept in a box of one pixel on purpose.
+    const shown = (element) => element.checkVisibility() && !element.closest('.announcement, .unseen');
     const pages = [...el('Form1').querySelectorAll('.page')].filter(shown);
     const within = pages.length > 0 ? pages : [el('Form1')];
     const boxes = [];
