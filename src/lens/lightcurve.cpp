@@ -3,6 +3,7 @@
 #include "brightness.h"
 #include "constants.h"
 #include "model.h"
+#include "passes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,7 @@ LightCurve::LightCurve(Texts texts, Passage passage, ExactCurves exact)
     if (passage_.star)
         exact_ = std::move(exact);
     highest_ = std::max(1.0, exact_.highest());
+    peak_.scrollY = passage_.scrollY;
 }
 
 bool LightCurve::add(const Reading &reading)
@@ -174,19 +176,25 @@ bool LightCurve::add(const Reading &reading)
     discResiduals_.push_back(disc);
     ownLensResiduals_.push_back(own);
 
-    const double highest = highest_, low = residualLow_, high = residualHigh_;
-    if (std::isfinite(reading.brightness))
+    const double highest = highest_, measuredHighest = measuredHighest_, low = residualLow_, high = residualHigh_;
+    if (std::isfinite(reading.brightness)) {
         highest_ = std::max(highest_, reading.brightness);
+        measuredHighest_ = std::max(measuredHighest_, reading.brightness);
+        if (!(reading.brightness <= peak_.reading))
+            peak_ = {passage_.scrollY, reading.at.x, reading.brightness};
+    }
     for (double p : {disc, own}) {
         if (passage_.star && std::isfinite(p)) {
             residualLow_ = std::min(residualLow_, std::floor(p) - ResidualPastValue);
             residualHigh_ = std::max(residualHigh_, std::ceil(p) + ResidualPastValue);
         }
     }
-    return std::ceil(highest_ * Headroom) != std::ceil(highest * Headroom) || residualLow_ != low || residualHigh_ != high;
+    return std::ceil(highest_ * Headroom) != std::ceil(highest * Headroom)
+        || std::ceil(measuredHighest_ * Headroom) != std::ceil(measuredHighest * Headroom) || residualLow_ != low
+        || residualHigh_ != high;
 }
 
-LightCurveLayout LightCurve::layout() const
+LightCurveLayout LightCurve::layout(const ChartOptions &options) const
 {
     using P = LightCurvePalette;
     const Texts &texts = texts_;
@@ -196,10 +204,14 @@ LightCurveLayout LightCurve::layout() const
     const std::string height = Height(texts, passage_.scrollY);
     layout.title = passage_.star ? texts("lightcurve.title.star", {{"y", height}})
                                  : texts("lightcurve.title.picture", {{"y", height}, {"name", passage_.name}});
-    layout.description = description();
+    layout.description = description(options);
     layout.x = PositionAxis(texts, track);
+    if (options.view == ChartView::Pupil) {
+        pupilView(layout, options);
+        return layout;
+    }
 
-    const double top = std::ceil(highest_ * Headroom);
+    const double top = std::ceil(std::max(highest_, earlierHighest(options)) * Headroom);
     layout.upper.low = 0;
     layout.upper.high = top;
     layout.upper.ticks = Ticks(texts, 0, top, top > DenseTicksUpTo ? 2 : 1, 1);
@@ -218,6 +230,9 @@ LightCurveLayout LightCurve::layout() const
                  {LineLook(P::Rim, 1.2, MarkDash), texts("lightcurve.legend.rim")});
         layout.legend = {layout.pointSource, layout.finiteSource, layout.ownLens, layout.measured};
         layout.residualLegend = {layout.discResidual, layout.ownLensResidual};
+        layout.exact = {{ExactKind::Point, layout.pointSource},
+                        {ExactKind::Disc, layout.finiteSource},
+                        {ExactKind::OwnLens, layout.ownLens}};
     } else {
         AddMarks(layout.marks, track, EinsteinRadius, {markLook, texts("lightcurve.legend.einstein.picture")});
         layout.legend = {layout.measured};
@@ -225,22 +240,67 @@ LightCurveLayout LightCurve::layout() const
     for (const Mark &mark : layout.marks)
         if (!mark.series.name.empty())
             layout.legend.push_back(mark.series);
+    addEarlier(layout, options);
     return layout;
 }
 
-std::string LightCurve::description() const
+// One panel in plain words: the measured dots and, once shown, the disc's
+// exact amplification as the theory; no marks. Its range holds what it
+// shows, so that it gives nothing away before the theory appears.
+void LightCurve::pupilView(LightCurveLayout &layout, const ChartOptions &options) const
+{
+    using P = LightCurvePalette;
+    const Texts &texts = texts_;
+    const bool theory = passage_.star && options.theoryShown;
+    layout.residuals = false;
+    layout.x.title = texts("lightcurve.pupil.axis.position");
+    layout.note = texts("lightcurve.pupil.note", {{"y", Height(texts, passage_.scrollY)}});
+    layout.upper.title = texts(passage_.star ? "lightcurve.pupil.axis.star" : "lightcurve.pupil.axis.picture");
+    const double shown = std::max({measuredHighest_, theory ? exact_.highest() : 1.0, earlierHighest(options)});
+    const double top = std::ceil(shown * Headroom);
+    layout.upper.high = top;
+    layout.upper.ticks = Ticks(texts, 0, top, top > DenseTicksUpTo ? 2 : 1, 0);
+    layout.measured = {DotLook(P::Measured, 2.2), texts("lightcurve.pupil.measured")};
+    layout.legend = {layout.measured};
+    if (theory) {
+        layout.finiteSource = {LineLook(P::Disc, 2), texts("lightcurve.pupil.theory")};
+        layout.exact = {{ExactKind::Disc, layout.finiteSource}};
+        layout.legend.push_back(layout.finiteSource);
+    }
+    addEarlier(layout, options);
+}
+
+void LightCurve::addEarlier(LightCurveLayout &layout, const ChartOptions &options) const
+{
+    if (!options.earlier)
+        return;
+    const std::vector<KeptPass> &passes = options.earlier->passes();
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+        layout.earlier.push_back({DotLook(EarlierColour(int(k)), 1.6), PeakLabel(texts_, passes[k].peak)});
+        layout.legend.push_back(layout.earlier.back());
+    }
+    layout.peak = PeakSentence(texts_, peak_);
+}
+
+double LightCurve::earlierHighest(const ChartOptions &options)
+{
+    return options.earlier ? options.earlier->highest() : 1;
+}
+
+std::string LightCurve::description(const ChartOptions &options) const
 {
     const Texts &texts = texts_;
     const std::string head =
         texts("lightcurve.description.head", {{"y", Height(texts, passage_.scrollY)},
                                               {"count", std::to_string(positions_.size())},
                                               {"steps", std::to_string(SweepSteps)}});
+    const std::string peaks = options.earlier ? " " + this->peaks(options) : "";
     if (positions_.empty())
-        return head;
+        return head + peaks;
     const Reading &r = last_;
     const std::string x = texts.number(r.at.x / 100.0, 2), measured = texts.number(r.brightness, 2);
-    if (!passage_.star)
-        return head + " " + texts("lightcurve.description.picture", {{"x", x}, {"measured", measured}});
+    if (!passage_.star || options.view == ChartView::Pupil)
+        return head + " " + texts("lightcurve.description.picture", {{"x", x}, {"measured", measured}}) + peaks;
     return head + " "
         + texts("lightcurve.description.star",
                 {{"x", x},
@@ -249,20 +309,40 @@ std::string LightCurve::description() const
                  {"point", texts.figure(r.exact.pointSource, 2)},
                  {"own", texts.figure(r.exact.ownLens, 2)},
                  {"ownDeviation", SignedPercent(texts, ownLensResiduals_.back())},
-                 {"discDeviation", SignedPercent(texts, discResiduals_.back())}});
+                 {"discDeviation", SignedPercent(texts, discResiduals_.back())}})
+        + peaks;
 }
 
-LightCurveLayout EmptyLightCurveLayout(const Texts &texts)
+std::string LightCurve::peaks(const ChartOptions &options) const
+{
+    std::string sentences = PeakSentence(texts_, peak_);
+    std::vector<std::string> earlier;
+    if (options.earlier)
+        for (const KeptPass &pass : options.earlier->passes())
+            if (std::isfinite(pass.peak.reading))
+                earlier.push_back(PeakLabel(texts_, pass.peak));
+    if (!earlier.empty())
+        sentences += (sentences.empty() ? "" : " ") + texts_("lightcurve.description.earlier", {{"list", texts_.list(earlier)}});
+    return sentences;
+}
+
+LightCurveLayout EmptyLightCurveLayout(const Texts &texts, ChartView view)
 {
     Passage star;
     star.lit = BrightnessNorm;
     LightCurveLayout layout;
     SetSeries(layout, texts, star);
+    if (view == ChartView::Pupil) {
+        layout.residuals = false;
+        layout.upper.title = texts("lightcurve.pupil.axis.star");
+    }
     layout.title = texts("lightcurve.title.empty");
     layout.description = texts("lightcurve.description.empty");
     layout.message = Lines(texts("lightcurve.empty", {{"first", texts.number(SweepFirstX / 100.0, 2)},
                                                       {"last", texts.number(SweepLastX / 100.0, 2)}}));
-    layout.x.title = texts("lightcurve.axis.position", {{"radius", texts.number(EinsteinRadius, 3)}});
+    layout.x.title = view == ChartView::Pupil
+        ? texts("lightcurve.pupil.axis.position")
+        : texts("lightcurve.axis.position", {{"radius", texts.number(EinsteinRadius, 3)}});
     return layout;
 }
 

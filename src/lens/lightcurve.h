@@ -4,6 +4,7 @@
 #include "texts.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ struct Mark {
     Series series;
 };
 
+// Which exact amplification a line follows.
+enum class ExactKind { Point, Disc, OwnLens };
+struct ExactLine {
+    ExactKind which = ExactKind::Disc;
+    Series series;
+};
+
 // A horizontal line across the lower panel [percent].
 struct Level {
     double value = 0;
@@ -96,6 +104,8 @@ struct LightCurveLayout {
 
     // Lines over the exact samples, dots over the measured steps.
     Series pointSource, finiteSource, ownLens;
+    // The exact lines the page draws, in order.
+    std::vector<ExactLine> exact;
     Series measured;
     Series discResidual, ownLensResidual;
     std::vector<Level> levels;
@@ -104,6 +114,34 @@ struct LightCurveLayout {
     // Each panel's legend, in order.
     std::vector<Series> legend;
     std::vector<Series> residualLegend;
+
+    // Earlier passes kept for comparison, as PassHistory holds them, each
+    // named by its height and peak; the present pass's peak in words.
+    std::vector<Series> earlier;
+    std::string peak;
+    // A line beneath the position axis's title.
+    std::string note;
+};
+
+// How much the chart shows: the detailed view with every exact curve and
+// the deviations, or the pupil view, one panel with plain words, the
+// measured dots and, once theoryShown, the star's disc as theory.
+enum class ChartView { Pupil, Detailed };
+class PassHistory;
+struct ChartOptions {
+    ChartView view = ChartView::Detailed;
+    bool theoryShown = true;
+    // Passes to draw beside this one on a common axis; their peaks and
+    // this pass's are stated only with a history.
+    const PassHistory *earlier = nullptr;
+};
+
+// Where a pass measured most: the scroll positions and the reading; not
+// a number while no finite reading came in.
+struct PassPeak {
+    int scrollY = 0;
+    int scrollX = 0;
+    double reading = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The track of a passage at scroll position scrollY: the lens offsets
@@ -171,9 +209,16 @@ public:
     // A measured step; true when it widened a panel's range.
     bool add(const Reading &reading);
 
-    LightCurveLayout layout() const;
-    std::string description() const;
+    LightCurveLayout layout() const { return layout(ChartOptions()); }
+    LightCurveLayout layout(const ChartOptions &options) const;
+    std::string description() const { return description(ChartOptions()); }
+    std::string description(const ChartOptions &options) const;
+    // The peaks in a sentence each: this pass's, then the earlier ones'.
+    std::string peaks(const ChartOptions &options) const;
 
+    const Passage &passage() const { return passage_; }
+    const PassPeak &peak() const { return peak_; }
+    const Texts &texts() const { return texts_; }
     const ExactCurves &exact() const { return exact_; }
     // Every step so far: where the lens stood [Einstein radii], the
     // measured brightness, and its deviation from the disc under either
@@ -184,18 +229,25 @@ public:
     const std::vector<double> &ownLensResiduals() const { return ownLensResiduals_; }
 
 private:
+    void pupilView(LightCurveLayout &layout, const ChartOptions &options) const;
+    void addEarlier(LightCurveLayout &layout, const ChartOptions &options) const;
+    static double earlierHighest(const ChartOptions &options);
+
     Texts texts_;
     Passage passage_;
     ExactCurves exact_;
     Reading last_;
     std::vector<double> positions_, measured_, discResiduals_, ownLensResiduals_;
-    // The highest value the upper panel shows, at least 1.
+    PassPeak peak_;
+    // The highest value the upper panel shows, at least 1, and the
+    // highest measured.
     double highest_ = 1;
+    double measuredHighest_ = 1;
     double residualLow_ = 0, residualHigh_ = 0;
 };
 
 // The chart before any passage: empty panels, and what "Vorbeiflug" does.
-LightCurveLayout EmptyLightCurveLayout(const Texts &texts);
+LightCurveLayout EmptyLightCurveLayout(const Texts &texts, ChartView view = ChartView::Detailed);
 
 // The step of ticks at 1, 2 or 5 times a power of ten that puts at most
 // `most` steps into the span.

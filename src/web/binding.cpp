@@ -12,6 +12,7 @@
 #include "lens/model.h"
 #include "lens/overlays.h"
 #include "lens/ownpicture.h"
+#include "lens/passes.h"
 #include "lens/pictures.h"
 #include "lens/reading.h"
 #include "lens/run.h"
@@ -318,7 +319,24 @@ val JsLayout(const lens::LightCurveLayout &layout)
           }));
     o.set("legend", JsArray(layout.legend, JsSeries));
     o.set("residualLegend", JsArray(layout.residualLegend, JsSeries));
+    o.set("exact", JsArray(layout.exact, [](const lens::ExactLine &line) {
+              val l = JsSeries(line.series);
+              l.set("which", std::string(line.which == lens::ExactKind::Point  ? "pointSource"
+                                         : line.which == lens::ExactKind::Disc ? "finiteSource"
+                                                                               : "ownLens"));
+              return l;
+          }));
+    o.set("earlier", JsArray(layout.earlier, JsSeries));
+    o.set("peak", layout.peak);
+    o.set("note", layout.note);
     return o;
+}
+
+// The page's chart: the view (detailed or the pupil's), whether the theory
+// shows in the pupil view, and the passes kept beside this one.
+lens::ChartOptions Options(bool detailed, bool theoryShown, const lens::PassHistory &earlier)
+{
+    return {detailed ? lens::ChartView::Detailed : lens::ChartView::Pupil, theoryShown, &earlier};
 }
 
 val DoublesView(const std::vector<double> &values)
@@ -336,14 +354,34 @@ lens::LightCurve *PictureLightCurve(int scrollY, int lit, const std::string &nam
     return new lens::LightCurve(texts, {scrollY, false, lit, name});
 }
 
-val EmptyLightCurveLayout(const lens::Texts &texts)
+val EmptyLightCurveLayout(const lens::Texts &texts, bool detailed)
 {
-    return JsLayout(lens::EmptyLightCurveLayout(texts));
+    return JsLayout(lens::EmptyLightCurveLayout(texts, detailed ? lens::ChartView::Detailed : lens::ChartView::Pupil));
 }
 
-val LayoutOf(const lens::LightCurve &curve)
+val LayoutOf(const lens::LightCurve &curve, bool detailed, bool theoryShown, const lens::PassHistory &earlier)
 {
-    return JsLayout(curve.layout());
+    return JsLayout(curve.layout(Options(detailed, theoryShown, earlier)));
+}
+
+std::string DescriptionOf(const lens::LightCurve &curve, bool detailed, bool theoryShown,
+                          const lens::PassHistory &earlier)
+{
+    return curve.description(Options(detailed, theoryShown, earlier));
+}
+
+std::string PeaksOf(const lens::LightCurve &curve, const lens::PassHistory &earlier)
+{
+    return curve.peaks(Options(true, true, earlier));
+}
+
+val KeptSteps(const lens::PassHistory &history, int k)
+{
+    const lens::KeptPass &pass = history.passes().at(std::size_t(k));
+    val o = val::object();
+    o.set("positions", DoublesView(pass.positions));
+    o.set("measured", DoublesView(pass.measured));
+    return o;
 }
 
 val SamplesOf(const lens::LightCurve &curve)
@@ -380,12 +418,20 @@ EMSCRIPTEN_BINDINGS(lenssim_lightcurve)
     class_<lens::LightCurve>("LightCurve")
         .function("add", &lens::LightCurve::add)
         .function("layout", &LayoutOf)
-        .function("description", &lens::LightCurve::description)
+        .function("description", &DescriptionOf)
+        .function("peaks", &PeaksOf)
         .function("samples", &SamplesOf)
         .function("steps", &StepsOf);
     function("starLightCurve", &StarLightCurve, allow_raw_pointers());
     function("pictureLightCurve", &PictureLightCurve, allow_raw_pointers());
     function("emptyLightCurveLayout", &EmptyLightCurveLayout);
+    class_<lens::PassHistory>("PassHistory")
+        .constructor<>()
+        .function("keep", &lens::PassHistory::keep)
+        .function("clear", &lens::PassHistory::clear)
+        .function("size", &lens::PassHistory::size)
+        .function("steps", &KeptSteps);
+    function("toneFrequency", &lens::ToneFrequency);
 }
 
 // Picture files: the core's rules for a picture the user puts behind the

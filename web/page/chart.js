@@ -1,10 +1,14 @@
 // The light curve of a passage on the canvas PaintBox2. The core lays it
-// out (lens::LightCurve, the same layout lenssim-render --plot draws): the
-// exact curves' samples, the ranges and ticks, the marks, the legend, the
-// colours, every text and the description for screen readers. This only
-// places the panels on the canvas and draws: for the star the upper panel
-// with the measured brightness as dots under the exact curves, the lower
-// one with the deviations; for any other picture one panel.
+// out (lens::LightCurve, the layout lenssim-render --plot draws, with the
+// page's views and earlier passes): the exact curves' samples, the ranges
+// and ticks, the marks, the legend, the colours, every text and the
+// description for screen readers. This only places the panels on the
+// canvas and draws. The detailed view: for the star the upper panel with
+// the measured brightness as dots under the exact curves, the lower one
+// with the deviations; for any other picture one panel. The pupil view,
+// the first shown: one panel, the measured dots, and the star's theory
+// once the passage is over. Earlier passes stay beside the present one on
+// a common axis until cleared.
 
 const Width = 729;
 const Height = 410;
@@ -13,6 +17,8 @@ const Right = 717;
 const Upper = { top: 40, bottom: 246 };
 const Lower = { top: 272, bottom: 370 };
 const Whole = { top: Upper.top, bottom: Lower.bottom };
+// The pupil view leaves room for a line beneath the position axis's title.
+const Plain = { top: Upper.top, bottom: 352 };
 // Coordinates beyond this [CSS pixels] are held there: the point source
 // is infinite with the lens on the star's centre.
 const FarOut = 1e4;
@@ -45,6 +51,9 @@ export class LightCurveChart {
     this.context = canvas.getContext('2d');
     this.font = `"DejaVu Sans", Arial, sans-serif`;
     this.curve = null;
+    this.detailed = false;
+    this.theoryShown = false;
+    this.history = new core.PassHistory();
     this.reset();
   }
 
@@ -53,7 +62,12 @@ export class LightCurveChart {
     this.curve?.delete();
     this.curve = null;
     this.passage = null;
-    this.useLayout(this.core.emptyLightCurveLayout(this.texts));
+    this.history.clear();
+    this.showEmpty();
+  }
+
+  showEmpty() {
+    this.useLayout(this.core.emptyLightCurveLayout(this.texts, this.detailed));
     const c = this.context;
     this.paintFrames(c);
     const middle = (Upper.top + Upper.bottom) / 2;
@@ -67,7 +81,15 @@ export class LightCurveChart {
   // A passage at the vertical scroll position scrollY: over the star with
   // its exact curves (the core's ExactCurves at that height), or, exact
   // null, over another picture, source {name, lit}.
+  // The passage before is kept for comparison; the theory waits for the end.
   begin(scrollY, exact, source) {
+    if (this.curve)
+      this.history.keep(this.curve);
+    this.theoryShown = false;
+    this.startCurve(scrollY, exact, source);
+  }
+
+  startCurve(scrollY, exact, source) {
     this.passage = { scrollY, exact, source, readings: [] };
     this.curve?.delete();
     this.curve = exact ? this.core.starLightCurve(scrollY, exact, this.texts)
@@ -91,15 +113,52 @@ export class LightCurveChart {
       return;
     }
     const { scrollY, exact, readings } = this.passage;
-    this.begin(scrollY, exact, source);
+    this.startCurve(scrollY, exact, source);
     for (const reading of readings)
       this.add(reading);
     this.draw();
   }
 
+  // The passage is over: the pupil view shows the theory.
+  reveal() {
+    this.theoryShown = true;
+    this.redraw();
+  }
+
+  // The detailed view, or the pupil's.
+  setDetailed(detailed) {
+    this.detailed = detailed;
+    this.redraw();
+  }
+
+  // Only the present passage stays.
+  clearEarlier() {
+    this.history.clear();
+    this.redraw();
+  }
+
+  get earlierCount() {
+    return this.history.size();
+  }
+
+  // The present pass's peak and the earlier ones', in sentences.
+  peaks() {
+    return this.curve ? this.curve.peaks(this.history) : '';
+  }
+
+  redraw() {
+    if (!this.curve) {
+      this.showEmpty();
+      return;
+    }
+    this.backgroundValid = false;
+    this.draw();
+  }
+
   useLayout(layout) {
     this.layout = layout;
-    [this.upper, this.lower] = layout.residuals ? [Upper, Lower] : [Whole, null];
+    [this.upper, this.lower] = layout.residuals ? [Upper, Lower] : [layout.note ? Plain : Whole, null];
+    this.axisBottom = this.lower ? Lower.bottom : this.upper.bottom;
     this.x = linear(layout.x.low, layout.x.high, Left, Right);
     this.upperY = linear(layout.upper.low, layout.upper.high, this.upper.bottom, this.upper.top);
     this.lowerY = linear(layout.lower.low, layout.lower.high, Lower.bottom, Lower.top);
@@ -107,7 +166,7 @@ export class LightCurveChart {
 
   draw() {
     if (!this.backgroundValid) {
-      this.useLayout(this.curve.layout());
+      this.useLayout(this.curve.layout(this.detailed, this.theoryShown, this.history));
       this.paintBackground(this.background.getContext('2d'));
       this.paintExact(this.exact.getContext('2d'));
       this.backgroundValid = true;
@@ -124,7 +183,7 @@ export class LightCurveChart {
     c.drawImage(this.exact, 0, 0);
     c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
     this.paintLegend(c);
-    this.canvas.setAttribute('aria-label', this.curve.description());
+    this.canvas.setAttribute('aria-label', this.curve.description(this.detailed, this.theoryShown, this.history));
   }
 
   panels() {
@@ -159,7 +218,11 @@ export class LightCurveChart {
     this.text(c, layout.upper.title, Left, this.upper.top - 10);
     if (this.lower)
       this.text(c, layout.lower.title, Left, this.lower.top - 10);
-    this.text(c, layout.x.title, (Left + Right) / 2, Height - 12, 'center');
+    this.text(c, layout.x.title, (Left + Right) / 2, this.axisBottom + 28, 'center');
+    if (layout.note)
+      this.text(c, layout.note, (Left + Right) / 2, this.axisBottom + 43, 'center');
+    if (layout.peak)
+      this.text(c, layout.peak, Right, this.upper.top - 10, 'right');
     const frame = { colour: layout.frameColour, size: 1, dash: [] };
     for (const panel of this.panels())
       this.stroke(c, frame, () => c.rect(Left + 0.5, panel.top + 0.5, Right - Left - 1, panel.bottom - panel.top - 1));
@@ -169,6 +232,7 @@ export class LightCurveChart {
     this.paintFrames(c);
     this.paintAxes(c);
     this.paintMarks(c);
+    this.paintEarlier(c);
     if (!this.lower)
       return;
     this.clipped(c, Lower, () => {
@@ -181,14 +245,20 @@ export class LightCurveChart {
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.clearRect(0, 0, this.exact.width, this.exact.height);
     c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
-    if (!this.lower)
+    if (this.layout.exact.length === 0)
       return;
     const samples = this.curve.samples();
-    const layout = this.layout;
-    this.clipped(c, Upper, () => {
-      for (const [series, values] of [[layout.pointSource, samples.pointSource],
-        [layout.finiteSource, samples.finiteSource], [layout.ownLens, samples.ownLens]])
-        this.stroke(c, series.look, () => this.curvePath(c, samples.positions, values));
+    this.clipped(c, this.upper, () => {
+      for (const line of this.layout.exact)
+        this.stroke(c, line.look, () => this.curvePath(c, samples.positions, samples[line.which]));
+    });
+  }
+
+  // The passes before, each as dots in its colour.
+  paintEarlier(c) {
+    this.layout.earlier.forEach(({ look }, k) => {
+      const steps = this.history.steps(k);
+      this.dots(c, this.upper, look, steps.positions, steps.measured);
     });
   }
 
@@ -207,7 +277,7 @@ export class LightCurveChart {
         this.stroke(c, grid, () => this.gridLine(c, this.x(value), panel.top, this.x(value), panel.bottom));
     }
     for (const { value, label } of layout.x.ticks)
-      this.text(c, label, this.x(value), Lower.bottom + 10, 'center', { size: 10 });
+      this.text(c, label, this.x(value), this.axisBottom + 10, 'center', { size: 10 });
   }
 
   gridLine(c, x0, y0, x1, y1) {

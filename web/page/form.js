@@ -9,6 +9,7 @@ import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
 import { DisplayScale } from './scale.js';
 import { Shortcuts } from './shortcuts.js';
+import { Tone } from './sound.js';
 import { decimalSeparator, keepLanguage, localise } from './texts.js';
 
 const Ids = [
@@ -18,6 +19,7 @@ const Ids = [
   'Panel5', 'PaintBox2', 'Button10', 'Image2', 'Label2',
   'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5', 'ComboBox2',
   'StageBox', 'ScaleLayer', 'ScaleButton', 'DisplayDescription', 'CurveTable', 'OwnPictureButton',
+  'ContinueButton', 'DetailButton', 'SoundButton', 'ClearButton',
 ];
 
 // The program's window: the display panel with the lens position controls,
@@ -48,7 +50,8 @@ export class Form1 {
     this.runs = new RunStack();
     this.ending = false;
     this.chart = new LightCurveChart(this.el.PaintBox2, core, this.texts);
-    this.passage = new Passage(this, this.chart, this.el.Button10);
+    this.tone = new Tone(core, this.el.SoundButton);
+    this.passage = new Passage(this, this.chart, this.el.Button10, this.el.ContinueButton, this.tone);
     const stopping = (handler) => () => {
       this.passage.stop();
       handler();
@@ -68,6 +71,9 @@ export class Form1 {
     for (const n of [1, 2, 3, 4, 5, 6, 7, 8, 9])
       this.el[`Button${n}`].addEventListener('click', stopping(() => this[`Button${n}Click`]()));
     this.el.Button10.addEventListener('click', () => this.Button10Click());
+    this.el.ContinueButton.addEventListener('click', () => this.passage.resume());
+    this.el.DetailButton.addEventListener('click', () => this.showDetails(!this.chart.detailed));
+    this.el.ClearButton.addEventListener('click', () => this.clearEarlierPasses());
     this.pictures = new PictureMenu(this, carried);
     this.displayScale = new DisplayScale(core, this.el.ScaleLayer, this.el.ScaleButton);
     this.shortcuts = new Shortcuts(this.texts);
@@ -283,6 +289,7 @@ export class Form1 {
   }
 
   scrollChange() {
+    this.passage.offerResume();
     this.updateOffsets();
     this.placeMarker();
     this.wipeAfterChange();
@@ -295,6 +302,7 @@ export class Form1 {
     this.picture = picture;
     this.core.setSource(this.state, picture.bytes);
     this.showPicture();
+    this.passage.offerResume();
     this.wipeAfterChange();
   }
 
@@ -336,7 +344,33 @@ export class Form1 {
     this.el.Image2.alt = say(this.el.Image2, 'alt', 'page.reference.star', 'page.reference.other');
     this.el.PaintBox1.setAttribute('aria-label',
       say(this.el.PaintBox1, 'label', 'page.display.star', 'page.display.other'));
-    this.el.Label2.textContent = say(this.el.Label2, 'text', 'page.passage.about.star', 'page.passage.about.other');
+    const pupil = this.chart?.detailed === false;
+    this.el.Label2.textContent = say(this.el.Label2, 'text', pupil ? 'page.passage.about.pupil' : 'page.passage.about.star',
+      pupil ? 'page.passage.about.pupilOther' : 'page.passage.about.other');
+  }
+
+  // The light curve's detailed view, or the pupil's, and the words above it.
+  showDetails(detailed) {
+    this.el.DetailButton.setAttribute('aria-pressed', String(detailed));
+    this.chart.setDetailed(detailed);
+    this.showPicture();
+  }
+
+  // Only the present passage stays on the chart.
+  clearEarlierPasses() {
+    this.chart.clearEarlier();
+    this.offerClearing();
+    this.el.Button10.focus();
+    this.announce(this.texts.text('page.chart.cleared', {}));
+  }
+
+  offerClearing() {
+    this.el.ClearButton.hidden = this.chart.earlierCount === 0;
+  }
+
+  // A new passage: the one before joined the earlier passes.
+  passageBegan() {
+    this.offerClearing();
   }
 
   // What the light curve says of the picture.
@@ -454,6 +488,7 @@ export class Form1 {
     this.shown = null;
     this.tabled = null;
     this.curveTable.clear();
+    this.offerClearing();
     this.el.Announcement.textContent = '';
     this.el.Panel3.hidden = false;
     this.el.Panel4.hidden = true;

@@ -6,7 +6,9 @@ import { nextTask } from './yield.js';
 // at that position without its pauses, and leaves what such a Start
 // leaves: the picture with its overlays, the scroll bars, the readouts
 // and the reading. The light curve grows a dot a step, for the star over
-// the exact curves.
+// the exact curves. After "Anhalten" (or any input that stops it)
+// "Weiter" goes on from the next step, as long as the height and the
+// picture are those of the passage.
 //
 // A step is one short trace, so the passage hands control to the browser
 // only between steps: at the next frame, so that every step is shown, or
@@ -22,11 +24,16 @@ function reducedMotion() {
 
 export class Passage {
   // form: the window, whose passageStep and showPassageStep a step calls.
-  constructor(form, chart, button) {
+  // tone: the sound that follows each step's reading.
+  constructor(form, chart, button, continueButton, tone) {
     this.form = form;
     this.chart = chart;
     this.button = button;
+    this.continueButton = continueButton;
+    this.tone = tone;
     this.current = null;
+    // Where a stopped passage would go on: {x, y, picture}.
+    this.resumable = null;
     this.curves = new Map();
     // For the browser tests: what the last passage measured, and how long
     // each step took [ms].
@@ -40,13 +47,10 @@ export class Passage {
 
   // A Start still going finishes first: a step would reset the model it traces.
   async run() {
-    const passage = { stopped: false, reduced: reducedMotion(), last: null };
-    this.current = passage;
-    this.showRunning(true);
-    await this.form.runs.idle();
+    const passage = await this.open();
     if (passage.stopped)
       return;
-    const { sweepFirstX, sweepLastX } = this.form.limits;
+    const { sweepFirstX } = this.form.limits;
     const y = this.form.scrollBar2.value;
     const heightLabel = this.form.core.readoutText(this.form.texts, -y);
     this.form.announce(this.form.texts.text('page.passage.begins', { y: heightLabel }));
@@ -56,8 +60,47 @@ export class Passage {
       return;
     this.readings = [];
     this.stepTimes = [];
+    this.resumable = null;
     this.chart.begin(y, curves, this.form.pictureSummary());
-    for (let x = sweepFirstX; x <= sweepLastX; ++x) {
+    this.form.passageBegan();
+    await this.walk(passage, sweepFirstX, y);
+  }
+
+  // "Weiter": the stopped passage goes on from the step after its last.
+  async resume() {
+    if (!this.canResume())
+      return;
+    const passage = await this.open();
+    if (passage.stopped || !this.resumable)
+      return;
+    const { x, y } = this.resumable;
+    const height = this.form.core.readoutText(this.form.texts, -y);
+    this.form.announce(this.form.texts.text('page.passage.continued', { y: height }));
+    await this.walk(passage, x, y);
+  }
+
+  canResume() {
+    const r = this.resumable;
+    return r !== null && !this.running && r.y === this.form.scrollBar2.value && r.picture === this.form.picture;
+  }
+
+  // "Weiter" is offered while it can go on.
+  offerResume() {
+    this.continueButton.hidden = !this.canResume();
+  }
+
+  // A Start still going finishes first: a step would reset the model it traces.
+  async open() {
+    const passage = { stopped: false, reduced: reducedMotion(), last: null };
+    this.current = passage;
+    this.showRunning(true);
+    this.offerResume();
+    await this.form.runs.idle();
+    return passage;
+  }
+
+  async walk(passage, first, y) {
+    for (let x = first; x <= this.form.limits.sweepLastX; ++x) {
       await (passage.reduced ? nextTask() : nextFrame());
       if (passage.stopped)
         return;
@@ -83,6 +126,7 @@ export class Passage {
     this.readings.push(reading);
     this.chart.add(reading);
     passage.last = reading;
+    this.tone.follow(reading.brightness);
     if (!passage.reduced)
       this.show(reading);
     this.stepTimes.push(performance.now() - begin);
@@ -103,12 +147,22 @@ export class Passage {
   finish(passage, how) {
     passage.stopped = true;
     this.current = null;
-    if (passage.reduced && passage.last)
-      this.show(passage.last);
+    this.tone.silence();
+    const last = passage.last;
+    if (last) {
+      const going = how === 'stopped' && last.at.x < this.form.limits.sweepLastX;
+      this.resumable = going ? { x: last.at.x + 1, y: last.at.y, picture: this.form.picture } : null;
+    }
+    if (how === 'ended')
+      this.chart.reveal();
+    if (passage.reduced && last)
+      this.show(last);
     this.showRunning(false);
+    this.offerResume();
     const texts = this.form.texts;
-    this.form.announce(passage.last
-      ? texts.text(`page.passage.${how}`, { x: this.form.el.Edit1.value, reading: this.form.el.Edit3.value })
+    this.form.announce(last
+      ? `${texts.text(`page.passage.${how}`, { x: this.form.el.Edit1.value, reading: this.form.el.Edit3.value })} `
+        + this.chart.peaks()
       : texts.text(`page.passage.${how}Empty`, {}));
     this.form.el.Form1.dispatchEvent(new CustomEvent('lenssim-passageend', { detail: { how } }));
   }
@@ -122,6 +176,8 @@ export class Passage {
   // After "Ende": no passage, an empty chart.
   reset() {
     this.stop();
+    this.resumable = null;
+    this.offerResume();
     this.readings = [];
     this.stepTimes = [];
     this.chart.reset();

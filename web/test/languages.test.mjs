@@ -125,11 +125,16 @@ async function visitStates(check) {
   await check('during a passage', await during);
   await ended;
   await check('after a passage');
+  await page.evaluate(async () => {
+    testing.atPassageStep(20, () => document.getElementById('Button10').click());
+    await testing.passage();
+  });
+  await check('a second passage stopped, to go on with or clear the first');
   await page.evaluate(() => testing.choosePicture('gitter'));
   await check('another picture');
   await page.evaluate(() => testing.start());
   await check('a Start on another picture');
-  const refusal = await page.evaluate(() => testing.dropFile(btoa('no picture at all'), '2024.png'));
+  const refusal = await page.evaluate(() => testing.dropFile(btoa('no picture at all'), '4711.png'));
   assert.notEqual(refusal, '');
   await check('a refused file');
 }
@@ -169,6 +174,9 @@ for (const [language, sizes] of [['de-x-long', ScreenSizes], ['de', [ScreenSizes
       page = await openPage(browser, { ...size, query: `?lang=${language}` });
       await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
       await visitStates(async (name) => {
+        // The layout fits itself anew at the next frame after a panel grew.
+        const settled = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        await page.evaluate(settled);
         for (const problem of await page.evaluate(() => testing.layoutProblems())) {
           const where = `${name}: ${problem}`;
           problems.set(where, [...(problems.get(where) ?? []), `${size.width}×${size.height}`]);

@@ -256,12 +256,12 @@ window.testing = (() => {
   // overlap: an element whose content is wider or taller than its box
   // (a text that spills out or is cut off), a menu whose entry is wider
   // than the menu, two controls or texts that overlap, and a control that
-  // leaves its panel. Texts for screen readers only are left out. An information page covers the window beneath by
+  // leaves its panel. An information page covers the window beneath by
   // design; the display's picture, drawing layer and lens marker lie on
   // one another by design too.
   function layoutProblems() {
     const problems = [];
-    // Texts kept for screen readers only (.unseen) have a box of one pixel by design.
+    // Text only screen readers get is kept in a box of one pixel on purpose.
     const shown = (element) => element.checkVisibility() && !element.closest('.announcement, .unseen');
     const pages = [...el('Form1').querySelectorAll('.page')].filter(shown);
     const within = pages.length > 0 ? pages : [el('Form1')];

@@ -105,7 +105,9 @@ test('a passage at the initial height measures what lenssim-render sweeps, showi
     assert.equal(difference, null, `step ${x}: ${JSON.stringify(difference)}`);
   }
   const state = await assertAsAfterStart(340, -20);
-  assert.equal(state.announcement, `Vorbeiflug beendet bei x = 3,40, Helligkeit (Verstärkung): ${state.edit3}.`);
+  const top = await page.evaluate(() => Math.max(...globalThis.lenssim.passage.readings.map((r) => r.brightness)));
+  assert.ok(state.announcement.startsWith(`Vorbeiflug beendet bei x = 3,40, Helligkeit (Verstärkung): ${state.edit3}. `
+    + `Höchster Wert bei y = 0,20: ${top.toFixed(2).replace('.', ',')} (x = `), state.announcement);
   assert.match(state.chart, /^Lichtkurve bei y = 0,20: 681 von 681 Positionen gemessen\. Linse bei x = 3,40 /);
   assert.deepEqual([state.passage, state.button10], [false, 'Vorbeiflug']);
 
@@ -229,6 +231,8 @@ test('"Vorbeiflug" during a Start waits for the run to finish', async () => {
 
 test('the passage by keyboard, with German names, a described chart and polite announcements', async () => {
   await openProgram();
+  // The detailed view describes the exact curves too.
+  await page.evaluate(() => globalThis.lenssim.showDetails(true));
   await page.focus('#Button2');
   const focused = [];
   for (let tab = 0; tab < 4; ++tab) {
@@ -256,8 +260,10 @@ test('the passage by keyboard, with German names, a described chart and polite a
   await page.keyboard.press('Space');
   const stopped = await page.evaluate(() => testing.state());
   assert.equal(stopped.passage, false);
-  assert.equal(stopped.announcement,
-    `Vorbeiflug angehalten bei x = ${stopped.edit1}, Helligkeit (Verstärkung): ${stopped.edit3}.`);
+  const peak = / Höchster Wert bei y = 0,20: \d+,\d\d \(x = -?\d,\d\d\)\.$/;
+  assert.ok(stopped.announcement.startsWith(
+    `Vorbeiflug angehalten bei x = ${stopped.edit1}, Helligkeit (Verstärkung): ${stopped.edit3}.`), stopped.announcement);
+  assert.match(stopped.announcement, peak);
   assert.match(stopped.chart, new RegExp(`^Lichtkurve bei y = 0,20: \\d+ von 681 Positionen gemessen\\. `
     + `Linse bei x = ${stopped.edit1} Einstein-Radien: gemessen ${stopped.edit3}, `
     + 'exakt \\(Sternscheibe\\) \\d+,\\d\\d, '
@@ -273,7 +279,8 @@ test('the passage by keyboard, with German names, a described chart and polite a
     const sign = Number(magnitude) === 0 ? '' : percent > 0 ? '+' : '-';
     return `${sign}${magnitude.replace('.', ',')} %`;
   };
-  assert.ok(stopped.chart.endsWith(`; Abweichung von der Linse des Programms ${deviation(last.ownLens)}, `
+  assert.ok(stopped.chart.includes(`; Abweichung von der Linse des Programms ${deviation(last.ownLens)}, `
     + `von der Sternscheibe ${deviation(last.finiteSource)}.`), stopped.chart);
+  assert.match(stopped.chart, peak);
   assert.equal(await page.$eval('#Announcement', (p) => p.getAttribute('aria-live')), 'polite');
 });

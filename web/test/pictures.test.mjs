@@ -301,7 +301,9 @@ test('a picture changed during a run starts its rows over; a change wipes as a l
     sweep.map((row) => [row.offset_x, row.offset_y, row.lit].map(Number)));
   const s = await state();
   assert.equal(s.edit3, reading(sweep[sweep.length - 1].brightness, ','));
-  assert.equal(s.chart, `Lichtkurve bei y = 0,20: 681 von 681 Positionen gemessen. Linse bei x = 3,40 Einstein-Radien: `
-    + `gemessen ${s.edit3}.`);
+  assert.ok(s.chart.startsWith(`Lichtkurve bei y = 0,20: 681 von 681 Positionen gemessen. Linse bei x = 3,40 `
+    + `Einstein-Radien: gemessen ${s.edit3}. Höchster Wert bei y = 0,20: `), s.chart);
+  assert.match(await page.$eval('#Label2', (p) => p.textContent), /Helligkeit des Bildes „Gitter“ ändert/);
+  await page.click('#DetailButton');
   assert.match(await page.$eval('#Label2', (p) => p.textContent), /vor dem Bild „Gitter“ vorbei/);
 });
