@@ -5,6 +5,7 @@ import { Display } from './display.js';
 import { bindLensDrag } from './dragging.js';
 import { Passage } from './passage.js';
 import { PictureMenu } from './picturemenu.js';
+import { PlanetPanel } from './planet.js';
 import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
 import { DisplayScale } from './scale.js';
@@ -18,6 +19,8 @@ const Ids = [
   'Panel5', 'PaintBox2', 'Button10', 'Image2', 'Label2',
   'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5', 'ComboBox2',
   'StageBox', 'ScaleLayer', 'ScaleButton', 'DisplayDescription', 'CurveTable', 'OwnPictureButton',
+  'Panel7', 'PlanetOn', 'PlanetPreset', 'PlanetQ', 'PlanetQValue', 'PlanetS', 'PlanetSValue', 'PlanetAngle',
+  'PlanetAngleValue',
 ];
 
 // The program's window: the display panel with the lens position controls,
@@ -47,7 +50,7 @@ export class Form1 {
     this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
     this.runs = new RunStack();
     this.ending = false;
-    this.chart = new LightCurveChart(this.el.PaintBox2, core, this.texts);
+    this.chart = new LightCurveChart(this.el.PaintBox2, core, this.texts, this.state);
     this.passage = new Passage(this, this.chart, this.el.Button10);
     const stopping = (handler) => () => {
       this.passage.stop();
@@ -69,6 +72,7 @@ export class Form1 {
       this.el[`Button${n}`].addEventListener('click', stopping(() => this[`Button${n}Click`]()));
     this.el.Button10.addEventListener('click', () => this.Button10Click());
     this.pictures = new PictureMenu(this, carried);
+    this.planet = new PlanetPanel(this);
     this.displayScale = new DisplayScale(core, this.el.ScaleLayer, this.el.ScaleButton);
     this.shortcuts = new Shortcuts(this.texts);
     this.curveTable = new CurveTable(this.el.CurveTable);
@@ -125,6 +129,7 @@ export class Form1 {
     if (this.described)
       this.describe(this.described);
     this.shortcuts.retext(this.texts);
+    this.planet.showValues();
     this.displayScale.update(this.displayScale.scale, this.texts);
     if (this.tabled)
       this.curveTable.show(this, ...this.tabled);
@@ -309,6 +314,15 @@ export class Form1 {
     this.setProgress(this.limits.idleProgressWidth);
   }
 
+  // The planet beside the lens changed: as after another picture, the
+  // display is wiped and a run going on starts its rows over.
+  changePlanet({ on, massRatio, separation, angle }) {
+    this.passage.stop();
+    this.core.setPlanet(this.state, on, massRatio, separation, angle);
+    this.showPicture();
+    this.wipeAfterChange();
+  }
+
   sourceIsStar() {
     return this.state.Source.discRadius === this.state.Source.discRadius;
   }
@@ -336,7 +350,8 @@ export class Form1 {
     this.el.Image2.alt = say(this.el.Image2, 'alt', 'page.reference.star', 'page.reference.other');
     this.el.PaintBox1.setAttribute('aria-label',
       say(this.el.PaintBox1, 'label', 'page.display.star', 'page.display.other'));
-    this.el.Label2.textContent = say(this.el.Label2, 'text', 'page.passage.about.star', 'page.passage.about.other');
+    const about = this.planet?.active ? 'page.passage.about.planet' : 'page.passage.about.star';
+    this.el.Label2.textContent = say(this.el.Label2, 'text', about, 'page.passage.about.other');
   }
 
   // What the light curve says of the picture.
@@ -440,11 +455,13 @@ export class Form1 {
     this.el.Panel2.inert = covered;
     this.el.Panel5.hidden = covered;
     this.el.Panel6.hidden = covered;
+    this.el.Panel7.hidden = covered;
   }
 
   restart() {
     this.passage.reset();
     this.pictures.reset();
+    this.planet.reset();
     this.picture = this.star;
     this.scrollBar1.reset(this.limits.initialScrollX);
     this.scrollBar2.reset(this.limits.initialScrollY);
