@@ -135,7 +135,7 @@ public:
 
     int scrollY() const { return scrollY_; }
     double radius() const { return radius_; }
-    // The lens beside the planet the curves are for; none without.
+    // The planet beside the lens the curves are for; none without.
     std::optional<BinaryLens> planet() const;
     int size() const { return int(positions_.size()); }
     int sampled() const { return int(pointSource_.size()); }
