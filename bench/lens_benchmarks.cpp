@@ -3,6 +3,11 @@
 #include "lens/binarylens.h"
 #include "lens/brightness.h"
 #include "lens/canvas.h"
+#include "lens/lightcurve.h"
+#include "lens/pictures.h"
+#include "lens/planet.h"
+#include "lens/reading.h"
+#include "lens/source.h"
 #include "lens/model.h"
 #include "lens/raymap.h"
 #include "lens/trace.h"
@@ -175,5 +180,47 @@ void BinaryFinitePassage(benchmark::State &bench)
         benchmark::Counter(double(PassagePositions), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BinaryFinitePassage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The tool's --sweep --csv: every position's run and reading, without a
+// planet (argument 0) and with the Jupiter-like one beside the lens (1),
+// the star behind it; the planet's map and model built before.
+void Sweep(benchmark::State &bench)
+{
+    LensState state;
+    SetSource(state, MakeSourcePicture());
+    if (bench.range(0) == 1)
+        SetPlanet(state, BinaryLens{1e-3, 1.2, 0});
+    lens::Sweep(state, -3);
+    for (auto _ : bench) {
+        std::vector<Reading> readings = lens::Sweep(state, -3);
+        benchmark::DoNotOptimize(readings);
+    }
+}
+BENCHMARK(Sweep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The exact curves a plot or a passage draws with the planet: the binary
+// point source and disc every quarter pixel along the track, for the star
+// (0) and the small star (1).
+void PlanetExactCurves(benchmark::State &bench)
+{
+    const auto model = std::make_shared<const PlanetModel>(BinaryLens{1e-3, 1.2, 0});
+    const double radius = bench.range(0) == 0 ? StarRadiusEinstein : SmallStarRadiusEinstein;
+    for (auto _ : bench) {
+        ExactCurves curves(-3, radius, model);
+        curves.sampleAll();
+        benchmark::DoNotOptimize(curves);
+    }
+}
+BENCHMARK(PlanetExactCurves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the first Start after a change of q, s or alpha builds.
+void PlanetModelBuild(benchmark::State &bench)
+{
+    for (auto _ : bench) {
+        PlanetModel model(BinaryLens{1e-3, 1.2, 0});
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(PlanetModelBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace

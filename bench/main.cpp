@@ -35,6 +35,7 @@ const Goal Goals[] = {
     {"shipped / floor", "TraceLensedPicture", Floor, false, 5},
     {"measure / floor", "MeasureBrightness", Floor, false, 2},
     {"ray map / floor", "BuildRayMap", Floor, false, 150},
+    {"sweep with planet / sweep", "Sweep/1", "Sweep/0", false, 5},
 };
 
 // Passes everything on to the reporter --benchmark_format asks for, and

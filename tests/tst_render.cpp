@@ -3,6 +3,9 @@
 #include "lens/amplification.h"
 #include "lens/lightcurve.h"
 #include "lens/ownlens.h"
+#include "lens/pictures.h"
+#include "lens/planet.h"
+#include "lens/run.h"
 #include "lens/reading.h"
 #include "lens/shipped.h"
 #include "lens/source.h"
@@ -54,6 +57,7 @@ private slots:
     void badInput_data();
     void badInput();
     void sweep();
+    void planet();
     void helpAndVersion();
     void inEnglish_data();
     void inEnglish();
@@ -215,6 +219,18 @@ void TestRender::badInput_data()
         << QStringList{"--sweep", "--plot", "@/\u202Egnp\r/b.png"} << "das Verzeichnis von „@/?gnp?/b.png“";
     QTest::addRow("a line break after a number") << QStringList{"--x", "5\n"} << "--x „5“ liegt außerhalb";
     QTest::addRow("a control character in an unknown option") << QStringList{"--zo\x7fom"} << "„--zo?om“";
+    QTest::addRow("planet: a comma for the colon") << QStringList{"--planet", "0.001,1.2"} << "mit Doppelpunkt dazwischen";
+    QTest::addRow("planet: no separation") << QStringList{"--planet", "0,001:"} << "mit Doppelpunkt dazwischen";
+    QTest::addRow("planet: no mass ratio") << QStringList{"--planet", ":1.2"} << "mit Doppelpunkt dazwischen";
+    QTest::addRow("planet: three parts") << QStringList{"--planet", "0.1:1:2"} << "mit Doppelpunkt dazwischen";
+    QTest::addRow("planet: not a number") << QStringList{"--planet", "nan:1"} << "--planet erwartet eine Zahl";
+    QTest::addRow("planet: q too large") << QStringList{"--planet", "2:1"} << "Das Massenverhältnis „2“";
+    QTest::addRow("planet: q negative") << QStringList{"--sweep", "--planet", "-0.1:1"} << "Das Massenverhältnis „-0.1“";
+    QTest::addRow("planet: q too small") << QStringList{"--planet", "1e-7:1"} << "außerhalb von 0,000001 bis 1";
+    QTest::addRow("planet: s too large") << QStringList{"--planet", "0,001:4,5"} << "Der Abstand „4,5“";
+    QTest::addRow("angle out of range") << QStringList{"--planet", "0.1:1", "--angle", "361"} << "--angle „361“ liegt außerhalb";
+    QTest::addRow("angle not a number") << QStringList{"--planet", "0.1:1", "--angle", "nan"} << "--angle erwartet eine Zahl";
+    QTest::addRow("angle without planet") << QStringList{"--angle", "30"} << "--angle gilt nur zusammen mit --planet";
 }
 
 // "@" stands for an empty temporary directory, which must stay empty.
@@ -269,12 +285,43 @@ void TestRender::sweep()
     QVERIFY(!QFileInfo("/dev/null").isFile());
 }
 
+// With a planet: its columns after the others, the single line the
+// sweep's at that position, and the picture with its overlays the core's.
+void TestRender::planet()
+{
+    const QStringList planet{"--planet", "0,001:1.2", "--angle", "30", "--y", "0.03"};
+    const RenderResult sweep = Render(QStringList{"--sweep", "--csv", "-"} << planet);
+    QCOMPARE(sweep.status, 0);
+    const QStringList lines = sweep.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 681);
+    QVERIFY2(lines[0].endsWith(",own_lens,q,s,angle,binary_point,binary_finite"), qPrintable(lines[0]));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("planet.png");
+    const RenderResult single = Render(QStringList{"--x", "1.2", "--output", path, "--overlays"} << planet);
+    QCOMPARE(single.status, 0);
+    const QStringList line = single.out.section('\n', 1, 1).split('\t');
+    QCOMPARE(line, lines[1 + 340 + 120].split(','));
+    QCOMPARE(line.mid(10, 3), (QStringList{"0.001", "1.2", "30"}));
+    QVERIFY(line[13].toDouble() > 1 && line[14].toDouble() > 1);
+
+    LensState state;
+    SetSource(state, MakeSourcePicture());
+    SetPlanet(state, BinaryLens{0.001, 1.2, 30});
+    BufferCanvas display;
+    display.pen.colour = Silver;
+    RunAt(state, display, {120, -3});
+    DrawRunOverlays(state, display, {120, -3});
+    const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(FirstDifference(saved, lensqt::LayerView(display).convertToFormat(QImage::Format_RGB32)), QString());
+}
+
 void TestRender::helpAndVersion()
 {
     const RenderResult help = Render({"--help"});
     QCOMPARE(help.status, 0);
     for (const char *option :
-         {"--source", "--x", "--y", "--output", "--overlays", "--sweep", "--csv", "--plot", "--help", "--version"})
+         {"--source", "--x", "--y", "--output", "--overlays", "--sweep", "--csv", "--plot", "--planet", "--angle",
+          "--help", "--version", "kleinerstern"})
         QVERIFY2(help.out.contains(option), option);
     QVERIFY(help.out.contains("Einstein-Radien"));
     const RenderResult version = Render({"--version"});
@@ -302,6 +349,8 @@ void TestRender::inEnglish_data()
     QTest::addRow("German help") << QStringList{"--help"} << 0 << "--lang SPRACHE";
     QTest::addRow("German error") << QStringList{"--x", "9"} << 2 << "liegt außerhalb von -3,40 bis 3,40";
     QTest::addRow("German help, asked for") << QStringList{"--lang", "de", "--help"} << 0 << "Vorgabe de";
+    QTest::addRow("planet out of range") << QStringList{"--lang", "en", "--planet", "0.001:9"} << 2
+                                         << "The separation “9” of --planet lies outside 0.2 to 4 Einstein radii";
 }
 
 void TestRender::inEnglish()
@@ -376,7 +425,7 @@ void TestRender::englishNumbersInThePlotOnly()
     LensState state;
     lens::SetSource(state, source.picture);
     const int scrollY = -20;
-    const QImage drawn = render::LightCurveChart(lens::Sweep(state, scrollY), scrollY, source, texts);
+    const QImage drawn = render::LightCurveChart(lens::Sweep(state, scrollY), scrollY, source, nullptr, texts);
     const QImage plotted = QImage(plotEn).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(FirstDifference(plotted, drawn), QString());
     QVERIFY(FirstDifference(QImage(plotDe).convertToFormat(QImage::Format_RGB32), drawn) != QString());

@@ -1,8 +1,8 @@
 // Writes the pictures shipped in resources/: the undistorted star, the
 // reference picture with axes, the two information pages in every language
 // the program carries (info1.png in the source language, info1_en.png in
-// English), and the other pictures a lens can be put in front of: a square
-// grid and a galaxy. The pages' texts come from the catalogues; a text that
+// English), and the other pictures a lens can be put in front of: the small
+// star, a square grid and a galaxy. The pages' texts come from the catalogues; a text that
 // does not fit its place on a page is reported and nothing is written.
 //
 // Regenerate with:
@@ -539,6 +539,7 @@ int main(int argc, char **argv)
     }
 
     bool ok = save(fromPicture(lens::MakeSourcePicture()), dir, QStringLiteral("source.png"));
+    ok = save(fromPicture(lens::MakeSmallStarPicture()), dir, QStringLiteral("smallstar.png")) && ok;
     ok = save(fromPicture(lens::MakeReferencePicture()), dir, QStringLiteral("reference.png")) && ok;
     for (const auto &[name, page] : pages)
         ok = save(page, dir, name) && ok;

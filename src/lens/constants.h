@@ -117,4 +117,12 @@ static_assert(EinsteinRadiusPixels - EinsteinRadius < 5e-5 && EinsteinRadius - E
 constexpr double StarDiscRadius = detail::Sqrt(BrightnessNorm / Pi);
 constexpr double StarRadiusEinstein = StarDiscRadius / EinsteinRadius;
 
+// "Kleiner Stern": the same star at about a quarter of the radius, small
+// enough beside a planet's caustic to show its spike. SmallStarLit pixels
+// with dx^2 + dy^2 <= SmallStarRadiusSquared, radius 0.049 [Einstein radii].
+constexpr int SmallStarRadiusSquared = 20;
+constexpr int SmallStarLit = 69;
+constexpr double SmallStarDiscRadius = detail::Sqrt(SmallStarLit / Pi);
+constexpr double SmallStarRadiusEinstein = SmallStarDiscRadius / EinsteinRadius;
+
 } // namespace lens

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace lens {
@@ -94,17 +95,25 @@ Axis PositionAxis(const Texts &texts, const Track &track)
 }
 
 // The series every chart shows, whether or not a passage has begun.
-void SetSeries(LightCurveLayout &layout, const Texts &texts, const Passage &passage)
+void SetSeries(LightCurveLayout &layout, const Texts &texts, const Passage &passage, const ExactCurves &exact)
 {
     using P = LightCurvePalette;
-    layout.pointSource = {LineLook(P::Point, 1.2, {5, 4}), texts("lightcurve.legend.point")};
-    layout.finiteSource = {LineLook(P::Disc, 1.5),
-                           texts("lightcurve.legend.disc", {{"rho", texts.number(StarRadiusEinstein, 3)}})};
+    const bool planet = exact.planet().has_value();
+    layout.pointSource = {LineLook(P::Point, 1.2, {5, 4}),
+                          texts(planet ? "lightcurve.legend.planet.point" : "lightcurve.legend.point")};
+    layout.finiteSource = {LineLook(P::Disc, 1.5), texts(planet ? "lightcurve.legend.planet.disc" : "lightcurve.legend.disc",
+                                                         {{"rho", texts.number(exact.radius(), 3)}})};
     layout.ownLens = {LineLook(P::OwnLens, 1.5), texts("lightcurve.legend.ownlens")};
     layout.measured = {DotLook(P::Measured, 2),
                        texts("lightcurve.legend.measured", {{"lit", std::to_string(passage.lit)}})};
-    layout.discResidual = {DotLook(P::Disc, 1.8), texts("lightcurve.legend.residual.disc")};
+    layout.discResidual = {DotLook(P::Disc, 1.8),
+                           texts(planet ? "lightcurve.legend.residual.planet" : "lightcurve.legend.residual.disc")};
     layout.ownLensResidual = {DotLook(P::OwnLens, 1.8), texts("lightcurve.legend.residual.ownlens")};
+    // With a planet the program's own lens has no curve: nothing to name.
+    if (planet) {
+        layout.ownLens.name.clear();
+        layout.ownLensResidual.name.clear();
+    }
     layout.residuals = passage.star;
     layout.upper.title = texts(passage.star ? "lightcurve.axis.amplification" : "lightcurve.axis.brightness");
     if (passage.star)
@@ -129,7 +138,8 @@ Track PassageTrack(int scrollY)
             double(PositionToOffset(scrollY))};
 }
 
-ExactCurves::ExactCurves(int scrollY) : scrollY_(scrollY), track_(PassageTrack(scrollY))
+ExactCurves::ExactCurves(int scrollY, double radius, std::shared_ptr<const PlanetModel> planet)
+    : scrollY_(scrollY), radius_(radius), planet_(std::move(planet)), track_(PassageTrack(scrollY))
 {
     const int count = int(std::lround((track_.lastX - track_.firstX) / ExactStep)) + 1;
     positions_.reserve(count);
@@ -139,11 +149,24 @@ ExactCurves::ExactCurves(int scrollY) : scrollY_(scrollY), track_(PassageTrack(s
         values->reserve(count);
 }
 
+std::optional<BinaryLens> ExactCurves::planet() const
+{
+    return planet_ ? std::optional<BinaryLens>(planet_->lens) : std::nullopt;
+}
+
 bool ExactCurves::sample(int count)
 {
     const int end = std::min(size(), sampled() + std::max(count, 0));
     for (int k = sampled(); k < end; ++k) {
-        const ExactAmplifications exact = ExactAt(track_.firstX + k * ExactStep, track_.y);
+        const double x = track_.firstX + k * ExactStep;
+        ExactAmplifications exact;
+        if (planet_) {
+            const BinaryAmplifications binary = BinaryExactAt(*planet_, x, track_.y, radius_);
+            exact.pointSource = binary.pointSource;
+            exact.finiteSource = binary.finiteSource;
+        } else {
+            exact = ExactAt(x, track_.y, radius_);
+        }
         pointSource_.push_back(exact.pointSource);
         finiteSource_.push_back(exact.finiteSource);
         ownLens_.push_back(exact.ownLens);
@@ -171,8 +194,9 @@ bool LightCurve::add(const Reading &reading)
     last_ = reading;
     positions_.push_back(TruePosition(reading.offsetX));
     measured_.push_back(reading.brightness);
-    const double disc = Percent(reading.brightness, reading.exact.finiteSource);
-    const double own = Percent(reading.brightness, reading.exact.ownLens);
+    const bool planet = exact_.planet().has_value();
+    const double disc = Percent(reading.brightness, planet ? reading.binary.finiteSource : reading.exact.finiteSource);
+    const double own = planet ? std::numeric_limits<double>::quiet_NaN() : Percent(reading.brightness, reading.exact.ownLens);
     discResiduals_.push_back(disc);
     ownLensResiduals_.push_back(own);
 
@@ -200,7 +224,7 @@ LightCurveLayout LightCurve::layout(const ChartOptions &options) const
     const Texts &texts = texts_;
     const Track track = PassageTrack(passage_.scrollY);
     LightCurveLayout layout;
-    SetSeries(layout, texts, passage_);
+    SetSeries(layout, texts, passage_, exact_);
     const std::string height = Height(texts, passage_.scrollY);
     layout.title = passage_.star ? texts("lightcurve.title.star", {{"y", height}})
                                  : texts("lightcurve.title.picture", {{"y", height}, {"name", passage_.name}});
@@ -226,13 +250,19 @@ LightCurveLayout LightCurve::layout(const ChartOptions &options) const
             layout.levels.push_back({double(percent), LineLook(P::Mark, 1, {4, 3})});
         layout.levels.push_back({0, LineLook(P::Point, 1)});
         AddMarks(layout.marks, track, EinsteinRadius, {markLook, texts("lightcurve.legend.einstein.star")});
-        AddMarks(layout.marks, track, StarDiscRadius,
+        AddMarks(layout.marks, track, exact_.radius() * EinsteinRadius,
                  {LineLook(P::Rim, 1.2, MarkDash), texts("lightcurve.legend.rim")});
-        layout.legend = {layout.pointSource, layout.finiteSource, layout.ownLens, layout.measured};
-        layout.residualLegend = {layout.discResidual, layout.ownLensResidual};
-        layout.exact = {{ExactKind::Point, layout.pointSource},
-                        {ExactKind::Disc, layout.finiteSource},
-                        {ExactKind::OwnLens, layout.ownLens}};
+        if (exact_.planet()) {
+            layout.legend = {layout.pointSource, layout.finiteSource, layout.measured};
+            layout.residualLegend = {layout.discResidual};
+            layout.exact = {{ExactKind::Point, layout.pointSource}, {ExactKind::Disc, layout.finiteSource}};
+        } else {
+            layout.legend = {layout.pointSource, layout.finiteSource, layout.ownLens, layout.measured};
+            layout.residualLegend = {layout.discResidual, layout.ownLensResidual};
+            layout.exact = {{ExactKind::Point, layout.pointSource},
+                            {ExactKind::Disc, layout.finiteSource},
+                            {ExactKind::OwnLens, layout.ownLens}};
+        }
     } else {
         AddMarks(layout.marks, track, EinsteinRadius, {markLook, texts("lightcurve.legend.einstein.picture")});
         layout.legend = {layout.measured};
@@ -301,6 +331,14 @@ std::string LightCurve::description(const ChartOptions &options) const
     const std::string x = texts.number(r.at.x / 100.0, 2), measured = texts.number(r.brightness, 2);
     if (!passage_.star || options.view == ChartView::Pupil)
         return head + " " + texts("lightcurve.description.picture", {{"x", x}, {"measured", measured}}) + peaks;
+    if (exact_.planet())
+        return head + " "
+            + texts("lightcurve.description.planet", {{"x", x},
+                                                      {"measured", measured},
+                                                      {"disc", texts.figure(r.binary.finiteSource, 2)},
+                                                      {"point", texts.figure(r.binary.pointSource, 2)},
+                                                      {"discDeviation", SignedPercent(texts, discResiduals_.back())}})
+            + peaks;
     return head + " "
         + texts("lightcurve.description.star",
                 {{"x", x},
@@ -331,7 +369,7 @@ LightCurveLayout EmptyLightCurveLayout(const Texts &texts, ChartView view)
     Passage star;
     star.lit = BrightnessNorm;
     LightCurveLayout layout;
-    SetSeries(layout, texts, star);
+    SetSeries(layout, texts, star, ExactCurves());
     if (view == ChartView::Pupil) {
         layout.residuals = false;
         layout.upper.title = texts("lightcurve.pupil.axis.star");

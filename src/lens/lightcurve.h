@@ -1,10 +1,12 @@
 #pragma once
 
+#include "planet.h"
 #include "reading.h"
 #include "texts.h"
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,10 @@
 // amplifications (point source, disc, disc under the program's own lens)
 // as lines, the lower one the measured brightness relative to the two
 // discs in percent. For any other picture no exact curve applies: one
-// panel of measured brightness. Everything here is decided once; a front
-// end only draws it.
+// panel of measured brightness. With a planet beside the lens the exact
+// lines are the binary lens's point source and disc, and the lower panel
+// the measured brightness relative to that disc. Everything here is
+// decided once; a front end only draws it.
 namespace lens {
 
 // A colour as 0xRRGGBB.
@@ -162,9 +166,15 @@ public:
 
     // None: what any picture but the star has.
     ExactCurves() = default;
-    explicit ExactCurves(int scrollY);
+    // For a star of the given radius [Einstein radii]; with a planet, the
+    // binary lens's point source and disc, and no program's own lens.
+    explicit ExactCurves(int scrollY, double radius = StarRadiusEinstein,
+                         std::shared_ptr<const PlanetModel> planet = nullptr);
 
     int scrollY() const { return scrollY_; }
+    double radius() const { return radius_; }
+    // The planet beside the lens the curves are for; none without.
+    std::optional<BinaryLens> planet() const;
     int size() const { return int(positions_.size()); }
     int sampled() const { return int(pointSource_.size()); }
     bool complete() const { return !positions_.empty() && sampled() == size(); }
@@ -185,13 +195,16 @@ public:
 
 private:
     int scrollY_ = 0;
+    double radius_ = StarRadiusEinstein;
+    std::shared_ptr<const PlanetModel> planet_;
     Track track_;
     std::vector<double> positions_, pointSource_, finiteSource_, ownLens_;
     double highest_ = 0;
 };
 
 // What a passage runs over: the height, and the picture behind the lens
-// with its lit pixels and its name as the front end writes it.
+// with its lit pixels and its name as the front end writes it. A star's
+// radius and the planet beside the lens come with its exact curves.
 struct Passage {
     int scrollY = 0;
     bool star = true;

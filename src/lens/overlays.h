@@ -37,6 +37,17 @@ Place LensMarkerPlace(const LensState &state);
 // the picture's byte order, the disc on a transparent ground.
 std::vector<std::uint32_t> LensMarkerFigure();
 
+// With a planet beside the lens: its critical curves and caustics around
+// the barycentre as the offsets stand, each in its colour, and then both
+// masses as white discs, the host's larger. The pen and brush are as
+// before afterwards, so that the ring keeps the colour it would have had.
+constexpr Colour CriticalCurveColour = 0x4FB8FF;
+constexpr Colour CausticColour = 0xFF4F9A;
+constexpr int HostMarkRadius = 3;
+constexpr int CompanionMarkRadius = 2;
+void DrawPlanetCurves(LensState &state, Canvas &canvas);
+void DrawPlanetMasses(LensState &state, Canvas &canvas);
+
 // Gray axes through the star, whatever the lens position.
 void DrawAxes(Canvas &canvas);
 

@@ -10,24 +10,38 @@ bool IsStarPixel(int x, int y)
     return dx * dx + dy * dy <= StarRadiusSquared;
 }
 
+namespace {
+
 // Written pixel by pixel, so that the lit pixel set is exact: the brightness
 // is measured from it.
-Picture MakeSourcePicture()
+Picture MakeStar(int radiusSquared)
 {
     constexpr int CentreLevel = 255, RimDrop = 137;
-    const double rim = std::sqrt(double(StarRadiusSquared));
+    const double rim = std::sqrt(double(radiusSquared));
     Picture picture;
     for (int y = 0; y < Picture::Height; ++y) {
         for (int x = 0; x < Picture::Width; ++x) {
-            if (!IsStarPixel(x, y))
-                continue;
             const int dx = x - StarX, dy = y - StarY;
+            if (dx * dx + dy * dy > radiusSquared)
+                continue;
             const double d = std::sqrt(double(dx * dx + dy * dy));
             const auto level = Colour(std::lround(CentreLevel - RimDrop * d / rim));
             picture.setPixel(x, y, level << 16 | level << 8);
         }
     }
     return picture;
+}
+
+} // namespace
+
+Picture MakeSourcePicture()
+{
+    return MakeStar(StarRadiusSquared);
+}
+
+Picture MakeSmallStarPicture()
+{
+    return MakeStar(SmallStarRadiusSquared);
 }
 
 Picture MakeReferencePicture(const Picture &source)

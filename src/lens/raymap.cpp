@@ -1,6 +1,7 @@
 #include "raymap.h"
 
 #include "model.h"
+#include "planet.h"
 #include "simd.h"
 
 #include <algorithm>
@@ -225,6 +226,13 @@ void RayMap::findExtents()
     }
 }
 
+bool MapFits(const RayMap &map, const LensState &state)
+{
+    if (state.Planet)
+        return map.binaryLens() == state.Planet;
+    return !map.binaryLens() && map.table() == state.DeflectionTable;
+}
+
 void RayMap::Free::operator()(std::int32_t *memory) const
 {
     std::free(memory);
@@ -232,6 +240,8 @@ void RayMap::Free::operator()(std::int32_t *memory) const
 
 std::shared_ptr<const RayMap> RayMapFor(LensState &state)
 {
+    if (state.Planet)
+        return PlanetModelFor(state)->map;
     if (!state.RayMapCache || state.RayMapCache->table() != state.DeflectionTable)
         state.RayMapCache = std::make_shared<const RayMap>(state.DeflectionTable);
     return state.RayMapCache;

@@ -78,7 +78,8 @@ private:
 };
 
 // The map for the state's table, rebuilt only when the table's content
-// differs from the one the cached map was built for. A run holds its own
+// differs from the one the cached map was built for; with a planet, the
+// planet's map (planet.h). A run holds its own
 // reference, so a nested run that replaces the cache cannot pull the map
 // away from under the outer one.
 std::shared_ptr<const RayMap> RayMapFor(LensState &state);
@@ -87,5 +88,8 @@ std::shared_ptr<const RayMap> RayMapFor(LensState &state);
 // the straightforward trace works it out for every pixel. Throws
 // std::range_error where the rounding does.
 RayMap::Ray TraceRay(int i, int j, const DeflectionTableType &table);
+
+// Whether the map is the one RayMapFor would give for the state now.
+bool MapFits(const RayMap &map, const LensState &state);
 
 } // namespace lens

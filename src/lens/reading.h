@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "constants.h"
 #include "model.h"
+#include "planet.h"
 #include "state.h"
 #include "texts.h"
 
@@ -14,19 +15,21 @@ namespace lens {
 
 // What theory says for a star with its centre (offsetX, offsetY) pixels
 // from the lens, any real offset: a point source and a uniform disc of the
-// star's size under the textbook lens, and the same disc under the
-// program's own lens.
+// star's radius [Einstein radii] under the textbook lens, and the same disc
+// under the program's own lens (made for the program's star alone: not a
+// number for a star of any other radius).
 struct ExactAmplifications {
     double pointSource = std::numeric_limits<double>::quiet_NaN();
     double finiteSource = std::numeric_limits<double>::quiet_NaN();
     double ownLens = std::numeric_limits<double>::quiet_NaN();
 };
-ExactAmplifications ExactAt(double offsetX, double offsetY);
+ExactAmplifications ExactAt(double offsetX, double offsetY, double radius = StarRadiusEinstein);
 
 // What a finished run shows: where the scroll bars stood and the lens
 // stood [pixels], the lit pixels of the work picture and of the picture
 // behind the lens, their ratio, and for the star the exact amplifications
-// (not a number for any other picture).
+// (not a number for any other picture). With a planet beside the lens,
+// the planet, and for a star its magnification under the two masses.
 struct Reading {
     ScrollPositions at;
     int offsetX = 0;
@@ -35,6 +38,8 @@ struct Reading {
     int sourceLit = 0;
     double brightness = 0;
     ExactAmplifications exact;
+    std::optional<BinaryLens> planet;
+    BinaryAmplifications binary;
 };
 
 Reading ReadingOf(const LensState &state, ScrollPositions at);
@@ -58,8 +63,9 @@ std::string TheoryText(const Texts &texts, const Reading &reading);
 // The columns of a reading as the tool and the page write them, joined by
 // the separator, numbers with '.' whatever the language: x and y as the
 // readouts show them (y upwards), the offsets (y downwards), the lit
-// pixels, the brightness and the exact amplifications.
-std::string ReadingHeader(char separator);
+// pixels, the brightness and the exact amplifications; with a planet, its
+// q, s and angle and the two binary amplifications after them.
+std::string ReadingHeader(char separator, bool planet = false);
 std::string ReadingLine(const Reading &reading, char separator);
 
 } // namespace lens

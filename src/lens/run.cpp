@@ -52,7 +52,9 @@ void ShowRunPicture(LensState &state, Canvas &display, ScrollPositions now)
 {
     display.drawPicture(state.WorkBitmap);
     DrawEinsteinRing(state, display);
+    DrawPlanetCurves(state, display);
     DrawLensMarker(state, display, now);
+    DrawPlanetMasses(state, display);
 }
 
 void LensedPictureRun(LensState &state, Canvas &display, ScrollPositions at)

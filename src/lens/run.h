@@ -50,7 +50,8 @@ private:
 };
 
 // WorkBitmap onto the display, the Einstein ring around the lens as its
-// offsets stand, and the lens marker where the scroll bars stand now.
+// offsets stand (with a planet, its curves), and the lens marker where the
+// scroll bars stand now (with a planet, both masses over it).
 void ShowRunPicture(LensState &state, Canvas &display, ScrollPositions now);
 
 // A run with no pauses and no overlays, for a lens that stays where it is

@@ -10,6 +10,7 @@ const std::vector<ShippedPicture> &ShippedPictures()
         {"source", "picture.name.star", {"stern", "star"}},
         {"grid", "picture.name.grid", {"gitter", "grid"}},
         {"galaxy", "picture.name.galaxy", {"galaxie", "galaxy"}},
+        {"smallstar", "picture.name.smallstar", {"kleinerstern", "smallstar"}},
     };
     return pictures;
 }

@@ -10,8 +10,11 @@ namespace lens {
 SourceTraits TraitsOf(const Picture &picture)
 {
     static const Picture star = MakeSourcePicture();
-    const bool isStar = picture == star;
-    return {CountLitPixels(picture), isStar ? StarRadiusEinstein : std::numeric_limits<double>::quiet_NaN()};
+    static const Picture smallStar = MakeSmallStarPicture();
+    const double radius = picture == star ? StarRadiusEinstein
+        : picture == smallStar            ? SmallStarRadiusEinstein
+                                          : std::numeric_limits<double>::quiet_NaN();
+    return {CountLitPixels(picture), radius};
 }
 
 void SetSource(LensState &state, Picture picture)

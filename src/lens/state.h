@@ -1,5 +1,6 @@
 #pragma once
 
+#include "binarylens.h"
 #include "constants.h"
 #include "picture.h"
 
@@ -7,12 +8,14 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace lens {
 
 using DeflectionTableType = std::array<std::int32_t, TableSize>;
 
 class RayMap;
+struct PlanetModel;
 
 // What a reading needs of the picture behind the lens: its lit pixels, the
 // norm of the brightness, and, for a star the exact amplifications
@@ -56,6 +59,12 @@ struct LensState {
 
     // The fast trace's ray map, kept while the table stays the same.
     std::shared_ptr<const RayMap> RayMapCache;
+
+    // A planet beside the lens (planet.h), none for the program's own lens
+    // alone; set with SetPlanet. Its map, curves and finite source are kept
+    // while it stays the same.
+    std::optional<BinaryLens> Planet;
+    std::shared_ptr<const PlanetModel> PlanetCache;
 };
 
 } // namespace lens

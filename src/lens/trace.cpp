@@ -208,7 +208,7 @@ void RowTracer::traceRow()
 
 void RowTracer::followTable()
 {
-    if (!ownMap_ && map_->table() != state_.DeflectionTable)
+    if (!ownMap_ && !MapFits(*map_, state_))
         map_ = RayMapFor(state_);
 }
 

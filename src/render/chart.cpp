@@ -220,13 +220,13 @@ void AlignPlotAreas(QChart &a, QChart &b)
 }
 
 lens::LightCurve CurveOf(const std::vector<lens::Reading> &readings, int scrollY, const Source &source,
-                         const lens::Texts &texts)
+                         const std::shared_ptr<const lens::PlanetModel> &planet, const lens::Texts &texts)
 {
     const lens::Passage passage{scrollY, source.traits.isStar(), source.traits.lit,
                                 Quoted(texts, source.title).toStdString()};
     lens::ExactCurves exact;
     if (passage.star) {
-        exact = lens::ExactCurves(scrollY);
+        exact = lens::ExactCurves(scrollY, source.traits.discRadius, planet);
         exact.sampleAll();
     }
     lens::LightCurve curve(texts, passage, std::move(exact));
@@ -238,9 +238,9 @@ lens::LightCurve CurveOf(const std::vector<lens::Reading> &readings, int scrollY
 } // namespace
 
 QImage LightCurveChart(const std::vector<lens::Reading> &readings, int scrollY, const Source &source,
-                       const lens::Texts &texts)
+                       const std::shared_ptr<const lens::PlanetModel> &planet, const lens::Texts &texts)
 {
-    const lens::LightCurve curve = CurveOf(readings, scrollY, source, texts);
+    const lens::LightCurve curve = CurveOf(readings, scrollY, source, planet, texts);
     const lens::LightCurveLayout layout = curve.layout();
     const int height = layout.residuals ? CurvesHeight + ResidualHeight : CurvesHeight;
     QWidget page;

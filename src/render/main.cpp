@@ -1,6 +1,7 @@
 #include "chart.h"
 #include "lens/buffercanvas.h"
 #include "lens/overlays.h"
+#include "lens/planet.h"
 #include "lensqt/imageview.h"
 #include "options.h"
 #include "outputfile.h"
@@ -62,7 +63,8 @@ void RunSingle(const Options &options, Outputs &outputs, lens::LensState &state,
     if (outputs.picture)
         SavePng(options.overlays ? DrawOverlays(state, display, options.position) : lensqt::ImageView(state.WorkBitmap),
                 *outputs.picture, texts);
-    std::printf("%s\n%s\n", lens::ReadingHeader('\t').c_str(), lens::ReadingLine(reading, '\t').c_str());
+    std::printf("%s\n%s\n", lens::ReadingHeader('\t', reading.planet.has_value()).c_str(),
+                lens::ReadingLine(reading, '\t').c_str());
 }
 
 void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, const Source &source,
@@ -70,14 +72,15 @@ void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, 
 {
     const std::vector<lens::Reading> readings = lens::Sweep(state, options.position.scroll().y);
     if (outputs.csv) {
-        QByteArray text = QByteArray::fromStdString(lens::ReadingHeader(',')) + '\n';
+        QByteArray text = QByteArray::fromStdString(lens::ReadingHeader(',', options.planet.has_value())) + '\n';
         for (const lens::Reading &reading : readings)
             text += QByteArray::fromStdString(lens::ReadingLine(reading, ',')) + '\n';
         outputs.csv->device().write(text);
         outputs.csv->commit();
     }
     if (outputs.plot)
-        SavePng(LightCurveChart(readings, options.position.scroll().y, source, texts), *outputs.plot, texts);
+        SavePng(LightCurveChart(readings, options.position.scroll().y, source, lens::PlanetModelFor(state), texts),
+                *outputs.plot, texts);
 }
 
 int Fail(const char *message, int status)
@@ -127,6 +130,7 @@ int main(int argc, char *argv[])
         const auto app = MakeApplication(argv[0], !options.plot.isEmpty());
         lens::LensState state;
         lens::SetSource(state, source.picture);
+        lens::SetPlanet(state, options.planet);
         if (options.mode == Options::Mode::Sweep)
             RunSweep(options, outputs, state, source, texts);
         else

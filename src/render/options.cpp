@@ -25,7 +25,7 @@ std::string Utf8(const QString &text)
     return text.toStdString();
 }
 
-const QStringList ValueOptions = {"--x", "--y", "--output", "--csv", "--plot", "--source", "--lang"};
+const QStringList ValueOptions = {"--x", "--y", "--output", "--csv", "--plot", "--source", "--lang", "--planet", "--angle"};
 const QStringList FlagOptions = {"--overlays", "--sweep", "--help", "-h", "--version"};
 
 struct Parsed {
@@ -113,6 +113,48 @@ int ParseHundredths(const lens::Texts &t, const QString &option, const QString &
     return int(std::round(hundredths));
 }
 
+// A number with a decimal point or comma, finite.
+double ParseNumber(const lens::Texts &t, const QString &option, const QString &text)
+{
+    QString number = text.trimmed();
+    number.replace(',', '.');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(value))
+        throw Error(t, "render.error.not_a_number", {{"option", Utf8(option)}, {"text", Utf8(Quoted(t, text))}});
+    return value;
+}
+
+// "0,001:1,3" and "0.001:1.3" alike; --angle in degrees, 0 without it.
+lens::BinaryLens ParsePlanet(const lens::Texts &t, const Parsed &parsed)
+{
+    const QString text = parsed.values.value("--planet");
+    const QStringList parts = text.split(':');
+    if (parts.size() != 2 || parts[0].trimmed().isEmpty() || parts[1].trimmed().isEmpty())
+        throw Error(t, "render.error.planet_form", {{"text", Utf8(Quoted(t, text))}});
+    lens::BinaryLens planet{ParseNumber(t, "--planet", parts[0]), ParseNumber(t, "--planet", parts[1]), 0};
+    if (parsed.values.contains("--angle"))
+        planet.angle = ParseNumber(t, "--angle", parsed.values.value("--angle"));
+    const std::string q = Utf8(Quoted(t, parts[0].trimmed())), s = Utf8(Quoted(t, parts[1].trimmed()));
+    switch (lens::InvalidBinaryParameter(planet)) {
+    case lens::BinaryParameter::MassRatio:
+        throw Error(t, "render.error.planet_q", {{"text", q},
+                                                 {"low", t.figure(lens::MinBinaryMassRatio, 6)},
+                                                 {"high", t.number(lens::MaxBinaryMassRatio, 0)}});
+    case lens::BinaryParameter::Separation:
+        throw Error(t, "render.error.planet_s", {{"text", s},
+                                                 {"low", t.number(lens::MinBinarySeparation, 1)},
+                                                 {"high", t.number(lens::MaxBinarySeparation, 0)}});
+    case lens::BinaryParameter::Angle:
+        throw Error(t, "render.error.planet_angle",
+                    {{"text", Utf8(Quoted(t, parsed.values.value("--angle").trimmed()))},
+                     {"high", t.number(lens::MaxBinaryAngle, 0)}});
+    case lens::BinaryParameter::None:
+        break;
+    }
+    return planet;
+}
+
 } // namespace
 
 QString Quoted(const lens::Texts &texts, const QString &text)
@@ -189,6 +231,10 @@ Options ParseOptions(const QList<QByteArray> &arguments, const lens::Texts &t)
         if (options.source.isEmpty())
             throw Error(t, "render.error.source_missing");
     }
+    if (parsed.values.contains("--angle") && !parsed.values.contains("--planet"))
+        throw Error(t, "render.error.angle_needs_planet");
+    if (parsed.values.contains("--planet"))
+        options.planet = ParsePlanet(t, parsed);
     if (options.mode == Options::Mode::Sweep && options.csv.isEmpty() && options.plot.isEmpty())
         options.csv = QStringLiteral("-");
     return options;
@@ -211,7 +257,13 @@ QString HelpText(const lens::Texts &t)
                                                     {"height", std::to_string(lens::PictureHeight)},
                                                     {"starPixels", std::to_string(lens::BrightnessNorm)},
                                                     {"one", t.number(1, 2)},
-                                                    {"gridSpacing", t.number(lens::GridSpacing, 1)}}));
+                                                    {"gridSpacing", t.number(lens::GridSpacing, 1)},
+                                                    {"smallPixels", std::to_string(lens::SmallStarLit)},
+                                                    {"qLow", t.figure(lens::MinBinaryMassRatio, 6)},
+                                                    {"qHigh", t.number(lens::MaxBinaryMassRatio, 0)},
+                                                    {"sLow", t.number(lens::MinBinarySeparation, 1)},
+                                                    {"sHigh", t.number(lens::MaxBinarySeparation, 0)},
+                                                    {"angleHigh", t.number(lens::MaxBinaryAngle, 0)}}));
 }
 
 } // namespace render

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lens/binarylens.h"
 #include "lens/model.h"
 #include "lens/texts.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 namespace render {
@@ -42,6 +44,8 @@ struct Options {
     // it, which open the file even where they are no text.
     QString source = QStringLiteral("stern");
     QByteArray sourceBytes = "stern";
+    // --planet Q:S and --angle: a planet beside the lens.
+    std::optional<lens::BinaryLens> planet;
 };
 
 // The language --lang asks for, the source language without it. Throws

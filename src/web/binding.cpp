@@ -14,6 +14,7 @@
 #include "lens/ownpicture.h"
 #include "lens/passes.h"
 #include "lens/pictures.h"
+#include "lens/planet.h"
 #include "lens/reading.h"
 #include "lens/run.h"
 #include "lens/source.h"
@@ -133,7 +134,54 @@ val Constants()
     c.set("brightnessNorm", lens::BrightnessNorm);
     c.set("markerSize", lens::LensMarkerSize);
     c.set("silver", lens::Silver);
+    c.set("minMassRatio", lens::MinBinaryMassRatio);
+    c.set("maxMassRatio", lens::MaxBinaryMassRatio);
+    c.set("minSeparation", lens::MinBinarySeparation);
+    c.set("maxSeparation", lens::MaxBinarySeparation);
+    c.set("maxAngle", lens::MaxBinaryAngle);
     return c;
+}
+
+// The planet beside the lens, none when off.
+void SetPlanet(lens::LensState &state, bool on, double q, double s, double angle)
+{
+    lens::SetPlanet(state, on ? std::optional<lens::BinaryLens>(lens::BinaryLens{q, s, angle}) : std::nullopt);
+}
+
+val PlanetOf(const lens::Reading &reading)
+{
+    if (!reading.planet)
+        return val::null();
+    val o = val::object();
+    o.set("massRatio", reading.planet->massRatio);
+    o.set("separation", reading.planet->separation);
+    o.set("angle", reading.planet->angle);
+    return o;
+}
+
+void SetPlanetOf(lens::Reading &reading, const val &planet)
+{
+    if (planet.isNull() || planet.isUndefined())
+        reading.planet.reset();
+    else
+        reading.planet = lens::BinaryLens{planet["massRatio"].as<double>(), planet["separation"].as<double>(),
+                                          planet["angle"].as<double>()};
+}
+
+val PlanetPresets()
+{
+    val list = val::array();
+    for (const lens::PlanetPreset &preset : lens::PlanetPresets()) {
+        val o = val::object();
+        o.set("nameKey", std::string(preset.nameKey));
+        o.set("massRatio", preset.lens.massRatio);
+        o.set("separation", preset.lens.separation);
+        o.set("angle", preset.lens.angle);
+        o.set("scrollY", preset.scrollY);
+        o.set("smallStar", preset.smallStar);
+        list.call<void>("push", o);
+    }
+    return list;
 }
 
 lens::StartRun *NewStartRun(lens::LensState &state, lens::DisplayLayer &layer)
@@ -161,6 +209,9 @@ EMSCRIPTEN_BINDINGS(lenssim)
         .field("pointSource", &lens::ExactAmplifications::pointSource)
         .field("finiteSource", &lens::ExactAmplifications::finiteSource)
         .field("ownLens", &lens::ExactAmplifications::ownLens);
+    value_object<lens::BinaryAmplifications>("BinaryAmplifications")
+        .field("pointSource", &lens::BinaryAmplifications::pointSource)
+        .field("finiteSource", &lens::BinaryAmplifications::finiteSource);
     value_object<lens::Reading>("Reading")
         .field("at", &lens::Reading::at)
         .field("offsetX", &lens::Reading::offsetX)
@@ -168,7 +219,9 @@ EMSCRIPTEN_BINDINGS(lenssim)
         .field("lit", &lens::Reading::lit)
         .field("sourceLit", &lens::Reading::sourceLit)
         .field("brightness", &lens::Reading::brightness)
-        .field("exact", &lens::Reading::exact);
+        .field("exact", &lens::Reading::exact)
+        .field("binary", &lens::Reading::binary)
+        .field("planet", &PlanetOf, &SetPlanetOf);
 
     class_<lens::Texts>("Texts")
         .constructor<std::string, std::string>()
@@ -215,7 +268,9 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("readingText", &lens::ReadingText);
     function("theoryText", &lens::TheoryText);
     function("readoutText", &lens::ReadoutText);
-    function("readingHeader", +[](const std::string &separator) { return lens::ReadingHeader(separator.at(0)); });
+    function("readingHeader", +[](const std::string &separator, bool planet) {
+        return lens::ReadingHeader(separator.at(0), planet);
+    });
     function("readingLine", +[](const lens::Reading &r, const std::string &separator) {
         return lens::ReadingLine(r, separator.at(0));
     });
@@ -234,6 +289,9 @@ EMSCRIPTEN_BINDINGS(lenssim)
         return lens::Texts::WithOwnNumbers(language).decimalPoint();
     });
     function("textKeys", +[] { return List(lens::TextKeys()); });
+    function("setPlanet", &SetPlanet);
+    function("planetPresets", &PlanetPresets);
+    function("massRatioText", &lens::MassRatioText);
 }
 
 
@@ -344,9 +402,17 @@ val DoublesView(const std::vector<double> &values)
     return val(emscripten::typed_memory_view(values.size(), values.data()));
 }
 
-lens::LightCurve *StarLightCurve(int scrollY, const lens::ExactCurves &exact, const lens::Texts &texts)
+// The exact curves for the star behind the lens as the state holds it: its
+// radius, and the planet beside the lens if any.
+lens::ExactCurves *ExactCurvesFor(lens::LensState &state, int scrollY)
 {
-    return new lens::LightCurve(texts, {scrollY, true, lens::BrightnessNorm, {}}, exact);
+    return new lens::ExactCurves(scrollY, state.Source.discRadius, lens::PlanetModelFor(state));
+}
+
+lens::LightCurve *StarLightCurve(const lens::LensState &state, int scrollY, const lens::ExactCurves &exact,
+                                 const lens::Texts &texts)
+{
+    return new lens::LightCurve(texts, {scrollY, true, state.Source.lit, {}}, exact);
 }
 
 lens::LightCurve *PictureLightCurve(int scrollY, int lit, const std::string &name, const lens::Texts &texts)
@@ -411,7 +477,6 @@ EMSCRIPTEN_BINDINGS(lenssim_lightcurve)
 {
     using namespace emscripten;
     class_<lens::ExactCurves>("ExactCurves")
-        .constructor<int>()
         .function("size", &lens::ExactCurves::size)
         .function("sample", &lens::ExactCurves::sample)
         .function("complete", &lens::ExactCurves::complete);
@@ -422,6 +487,7 @@ EMSCRIPTEN_BINDINGS(lenssim_lightcurve)
         .function("peaks", &PeaksOf)
         .function("samples", &SamplesOf)
         .function("steps", &StepsOf);
+    function("exactCurvesFor", &ExactCurvesFor, allow_raw_pointers());
     function("starLightCurve", &StarLightCurve, allow_raw_pointers());
     function("pictureLightCurve", &PictureLightCurve, allow_raw_pointers());
     function("emptyLightCurveLayout", &EmptyLightCurveLayout);

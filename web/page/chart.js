@@ -34,11 +34,13 @@ function linear(lo, hi, from, to) {
 }
 
 export class LightCurveChart {
-  // texts: the core's catalogue the page shows its texts from.
-  constructor(canvas, core, texts) {
+  // texts: the core's catalogue the page shows its texts from; state: the
+  // core's lens state, whose star and planet a star's passage runs past.
+  constructor(canvas, core, texts, state) {
     this.canvas = canvas;
     this.core = core;
     this.texts = texts;
+    this.state = state;
     this.ratio = Math.max(1, Math.round(window.devicePixelRatio || 1));
     // What changes only with the layout: the frames, axes and marks
     // beneath the dots, and the exact curves drawn over them.
@@ -92,7 +94,7 @@ export class LightCurveChart {
   startCurve(scrollY, exact, source) {
     this.passage = { scrollY, exact, source, readings: [] };
     this.curve?.delete();
-    this.curve = exact ? this.core.starLightCurve(scrollY, exact, this.texts)
+    this.curve = exact ? this.core.starLightCurve(this.state, scrollY, exact, this.texts)
       : this.core.pictureLightCurve(scrollY, source.lit, source.name, this.texts);
     this.backgroundValid = false;
   }

@@ -5,6 +5,7 @@ import { Display } from './display.js';
 import { bindLensDrag } from './dragging.js';
 import { Passage } from './passage.js';
 import { PictureMenu } from './picturemenu.js';
+import { PlanetPanel } from './planet.js';
 import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
 import { DisplayScale } from './scale.js';
@@ -20,6 +21,8 @@ const Ids = [
   'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5', 'ComboBox2',
   'StageBox', 'ScaleLayer', 'ScaleButton', 'DisplayDescription', 'CurveTable', 'OwnPictureButton',
   'ContinueButton', 'DetailButton', 'SoundButton', 'ClearButton',
+  'Panel7', 'PlanetOn', 'PlanetPreset', 'PlanetQ', 'PlanetQValue', 'PlanetS', 'PlanetSValue', 'PlanetAngle',
+  'PlanetAngleValue',
 ];
 
 // The program's window: the display panel with the lens position controls,
@@ -49,7 +52,7 @@ export class Form1 {
     this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
     this.runs = new RunStack();
     this.ending = false;
-    this.chart = new LightCurveChart(this.el.PaintBox2, core, this.texts);
+    this.chart = new LightCurveChart(this.el.PaintBox2, core, this.texts, this.state);
     this.tone = new Tone(core, this.el.SoundButton);
     this.passage = new Passage(this, this.chart, this.el.Button10, this.el.ContinueButton, this.tone);
     const stopping = (handler) => () => {
@@ -75,6 +78,7 @@ export class Form1 {
     this.el.DetailButton.addEventListener('click', () => this.showDetails(!this.chart.detailed));
     this.el.ClearButton.addEventListener('click', () => this.clearEarlierPasses());
     this.pictures = new PictureMenu(this, carried);
+    this.planet = new PlanetPanel(this);
     this.displayScale = new DisplayScale(core, this.el.ScaleLayer, this.el.ScaleButton);
     this.shortcuts = new Shortcuts(this.texts);
     this.curveTable = new CurveTable(this.el.CurveTable);
@@ -131,6 +135,7 @@ export class Form1 {
     if (this.described)
       this.describe(this.described);
     this.shortcuts.retext(this.texts);
+    this.planet.showValues();
     this.displayScale.update(this.displayScale.scale, this.texts);
     if (this.tabled)
       this.curveTable.show(this, ...this.tabled);
@@ -317,6 +322,15 @@ export class Form1 {
     this.setProgress(this.limits.idleProgressWidth);
   }
 
+  // The planet beside the lens changed: as after another picture, the
+  // display is wiped and a run going on starts its rows over.
+  changePlanet({ on, massRatio, separation, angle }) {
+    this.passage.stop();
+    this.core.setPlanet(this.state, on, massRatio, separation, angle);
+    this.showPicture();
+    this.wipeAfterChange();
+  }
+
   sourceIsStar() {
     return this.state.Source.discRadius === this.state.Source.discRadius;
   }
@@ -345,7 +359,9 @@ export class Form1 {
     this.el.PaintBox1.setAttribute('aria-label',
       say(this.el.PaintBox1, 'label', 'page.display.star', 'page.display.other'));
     const pupil = this.chart?.detailed === false;
-    this.el.Label2.textContent = say(this.el.Label2, 'text', pupil ? 'page.passage.about.pupil' : 'page.passage.about.star',
+    const about = pupil ? 'page.passage.about.pupil'
+      : this.planet?.active ? 'page.passage.about.planet' : 'page.passage.about.star';
+    this.el.Label2.textContent = say(this.el.Label2, 'text', about,
       pupil ? 'page.passage.about.pupilOther' : 'page.passage.about.other');
   }
 
@@ -474,11 +490,13 @@ export class Form1 {
     this.el.Panel2.inert = covered;
     this.el.Panel5.hidden = covered;
     this.el.Panel6.hidden = covered;
+    this.el.Panel7.hidden = covered;
   }
 
   restart() {
     this.passage.reset();
     this.pictures.reset();
+    this.planet.reset();
     this.picture = this.star;
     this.scrollBar1.reset(this.limits.initialScrollX);
     this.scrollBar2.reset(this.limits.initialScrollY);

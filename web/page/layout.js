@@ -123,13 +123,14 @@ export class Layout {
       return;
     // The light curve and the picture menu with an information page over
     // them still count.
-    const sideHidden = ['Panel5', 'Panel6'].map((id) => this.el(id).hidden);
-    ['Panel5', 'Panel6'].forEach((id) => { this.el(id).hidden = false; });
+    const side = [...this.form.querySelectorAll('#Side > .panel')];
+    const sideHidden = side.map((panel) => panel.hidden);
+    side.forEach((panel) => { panel.hidden = false; });
     this.form.style.setProperty('--viewport-height', `${window.innerHeight}px`);
     const width = document.documentElement.clientWidth, height = window.innerHeight;
     const best = this.choose(width, height)
       ?? { arrangement: 'stacked', scale: this.largest('stacked') || LeastScale };
-    ['Panel5', 'Panel6'].forEach((id, k) => { this.el(id).hidden = sideHidden[k]; });
+    side.forEach((panel, k) => { panel.hidden = sideHidden[k]; });
     this.apply(best.arrangement, best.scale);
     const ratio = window.devicePixelRatio || 1;
     this.el('StageBox').classList.toggle('crisp', best.scale * ratio >= 1);

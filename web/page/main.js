@@ -7,7 +7,7 @@ import { chosenLanguage } from './texts.js';
 // The pictures the page carries, by their values in the picture menu, with
 // the keys of their names.
 const Carried = [['stern', 'picture.name.star', 'Image1'], ['gitter', 'picture.name.grid', 'Image5'],
-  ['galaxie', 'picture.name.galaxy', 'Image6']];
+  ['galaxie', 'picture.name.galaxy', 'Image6'], ['kleinerstern', 'picture.name.smallstar', 'Image7']];
 
 async function carriedPictures() {
   const pictures = await Promise.all(Carried.map(async ([value, nameKey, id]) =>

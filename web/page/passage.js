@@ -109,15 +109,17 @@ export class Passage {
     this.finish(passage, 'ended');
   }
 
-  // The exact curves depend on the height alone, and are kept for it.
+  // The exact curves depend on the height, the star's radius and the
+  // planet, and are kept for them.
   async curvesFor(y, cancelled) {
-    if (!this.curves.has(y)) {
-      const curves = await exactCurves(this.form.core, y, cancelled);
+    const key = JSON.stringify([y, this.form.state.Source.discRadius, this.form.planet.active]);
+    if (!this.curves.has(key)) {
+      const curves = await exactCurves(this.form.core, this.form.state, y, cancelled);
       if (!curves)
         return null;
-      this.curves.set(y, curves);
+      this.curves.set(key, curves);
     }
-    return this.curves.get(y);
+    return this.curves.get(key);
   }
 
   step(passage, x, y) {

@@ -44,6 +44,14 @@ export class PictureMenu {
     this.showCurrent();
   }
 
+  // A carried picture chosen for the user, as if from the menu.
+  pick(value) {
+    if (this.form.picture.value === value)
+      return;
+    this.menu.value = value;
+    this.chosen();
+  }
+
   showCurrent() {
     this.menu.value = this.form.picture.value;
   }

@@ -9,11 +9,11 @@ import { nextTask } from './yield.js';
 const SliceMs = 8;
 const SamplesAtATime = 8;
 
-// The exact curves along the passage at scroll position scrollY, the
-// core's ExactCurves object for the caller to keep; null when cancelled()
-// says so in a pause.
-export async function exactCurves(core, scrollY, cancelled) {
-  const curves = new core.ExactCurves(scrollY);
+// The exact curves along the passage at scroll position scrollY for the
+// star and the planet the state holds, the core's ExactCurves object for
+// the caller to keep; null when cancelled() says so in a pause.
+export async function exactCurves(core, state, scrollY, cancelled) {
+  const curves = core.exactCurvesFor(state, scrollY);
   let sliceStart = performance.now();
   while (!curves.sample(SamplesAtATime)) {
     if (performance.now() - sliceStart > SliceMs) {

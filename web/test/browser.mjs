@@ -61,17 +61,24 @@ export async function openPage(browser, { locale = 'de-DE', width = 1280, height
   return page;
 }
 
+// lenssim-render's options for a planet {massRatio, separation, angle}.
+function planetOptions(planet) {
+  return planet ? ['--planet', `${planet.massRatio}:${planet.separation}`, '--angle', String(planet.angle)] : [];
+}
+
 // The picture lenssim-render draws at a lens position given as the
 // readouts show it (y upwards), with its reading: the star, or another
-// source it knows by name, with the overlays of a first "Start" or without.
+// source it knows by name, with the overlays of a first "Start" or without,
+// and with a planet beside the lens or without.
 const renders = new Map();
 let renderDir;
-export function renderAt(x, y, { source = 'stern', overlays = true } = {}) {
-  const key = `${x}_${y}_${source}_${overlays}`;
+export function renderAt(x, y, { source = 'stern', overlays = true, planet = null } = {}) {
+  const key = `${x}_${y}_${source}_${overlays}_${planetOptions(planet).join('_')}`;
   if (!renders.has(key)) {
     renderDir ??= mkdtempSync(join(tmpdir(), 'lenssim-render-'));
-    const file = join(renderDir, `${key}.png`);
-    const options = ['--source', source, '--x', String(x), '--y', String(y), '--output', file];
+    const file = join(renderDir, `${renders.size}.png`);
+    const options = ['--source', source, '--x', String(x), '--y', String(y), '--output', file,
+      ...planetOptions(planet)];
     const output = execFileSync(renderTool, overlays ? [...options, '--overlays'] : options, { encoding: 'utf8' });
     const [header, line] = output.trim().split('\n').map((l) => l.split('\t'));
     const columns = Object.fromEntries(header.map((name, k) => [name, line[k]]));
@@ -82,8 +89,9 @@ export function renderAt(x, y, { source = 'stern', overlays = true } = {}) {
 
 // The sweep of lenssim-render at a height given as the readout shows it:
 // one row of columns per position.
-export function sweepAt(y, source = 'stern') {
-  const output = execFileSync(renderTool, ['--sweep', '--source', source, '--y', y, '--csv', '-'], { encoding: 'utf8' });
+export function sweepAt(y, source = 'stern', planet = null) {
+  const output = execFileSync(renderTool, ['--sweep', '--source', source, '--y', y, '--csv', '-',
+    ...planetOptions(planet)], { encoding: 'utf8', maxBuffer: 1 << 24 });
   const [header, ...lines] = output.trim().split('\n').map((l) => l.split(','));
   return lines.map((line) => Object.fromEntries(header.map((name, k) => [name, line[k]])));
 }

@@ -235,14 +235,14 @@ test('the passage by keyboard, with German names, a described chart and polite a
   await page.evaluate(() => globalThis.lenssim.showDetails(true));
   await page.focus('#Button2');
   const focused = [];
-  for (let tab = 0; tab < 4; ++tab) {
+  for (let tab = 0; tab < 5; ++tab) {
     await page.keyboard.press('Tab');
     focused.push(await page.evaluate(() => ({ id: document.activeElement.id,
       outline: getComputedStyle(document.activeElement).outlineStyle })));
   }
   assert.deepEqual(focused, [{ id: 'ComboBox1', outline: 'solid' }, { id: 'OwnPictureButton', outline: 'solid' },
-    { id: 'ComboBox2', outline: 'solid' }, { id: 'Button10', outline: 'solid' }],
-  'the picture and language menus after the command bar, then the passage');
+    { id: 'ComboBox2', outline: 'solid' }, { id: 'PlanetSummary', outline: 'solid' }, { id: 'Button10', outline: 'solid' }],
+  'the picture and language menus and the planet\'s fold-out after the command bar, then the passage');
 
   const nodes = [];
   const walk = (node) => { nodes.push(node); (node.children ?? []).forEach(walk); };

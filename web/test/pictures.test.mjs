@@ -193,7 +193,7 @@ test('an own picture, picked or dropped, is fitted, centred in black and measure
   const fresh = await page.evaluate(() => ({ star: lenssim.sourceIsStar(),
     entries: [...document.getElementById('ComboBox1').options].map((o) => o.value) }));
   assert.deepEqual({ ...fresh, picture: (await state()).picture },
-    { star: true, entries: ['stern', 'gitter', 'galaxie'], picture: 'stern' });
+    { star: true, entries: ['stern', 'gitter', 'galaxie', 'kleinerstern'], picture: 'stern' });
 });
 
 // A fixed sequence of bytes that no decoder takes for a picture.
@@ -235,7 +235,7 @@ test('"Eigenes Bild …" opens the file picker, the menu\'s keys never; a file t
   await page.focus('#ComboBox1');
   for (const key of ['End', 'ArrowUp', 'Home', 'ArrowDown', 'End'])
     await page.keyboard.press(key);
-  assert.deepEqual([await page.evaluate(() => globalThis.pickerOpened), (await state()).picture], [0, 'galaxie']);
+  assert.deepEqual([await page.evaluate(() => globalThis.pickerOpened), (await state()).picture], [0, 'kleinerstern']);
   await page.evaluate(() => testing.choosePicture('stern'));
 
   const choosing = page.waitForFileChooser();

@@ -7,8 +7,11 @@
 //   NAME-passage.png    the light-curve panel after a whole passage
 //   NAME-grid.png       the display after a "Start" with the grid behind the lens
 //   NAME-english.png    the laptop's page in English after "Start"
+//   NAME-planet.png     the double star's preset, a passage stopped where
+//                       the star crosses the caustic
 //
-//   node screenshot.mjs OUTPUT.png
+//   node screenshot.mjs OUTPUT.png [NAME …]   (only the pictures named, as
+//                                              laptop, planet, …)
 
 import { launchBrowser, openPage } from '../test/browser.mjs';
 
@@ -86,6 +89,29 @@ async function grid(browser) {
   return page;
 }
 
+// The double star's preset on a laptop, its passage stopped with the star
+// on the caustic.
+async function planet(browser) {
+  const page = await program(browser, { width: 1366, height: 900 });
+  await page.evaluate(() => {
+    const form = globalThis.lenssim;
+    document.getElementById('Panel7').open = true;
+    const menu = document.getElementById('PlanetPreset');
+    menu.value = String(form.planet.presets.findIndex((preset) => preset.nameKey === 'planet.preset.doublestar'));
+    menu.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  await page.evaluate(() => new Promise((resolve) => {
+    testing.atPassageStep(357, () => {
+      document.getElementById('Button10').click();
+      resolve();
+    });
+    document.getElementById('Button10').click();
+  }));
+  await page.evaluate(() => document.activeElement.blur());
+  await page.screenshot({ path: named('-planet') });
+  return page;
+}
+
 // The laptop's page in English after "Start".
 async function english(browser) {
   const page = await openPage(browser, { locale: 'en-GB', query: '?lang=en', width: 1366, height: 650 });
@@ -98,7 +124,9 @@ async function english(browser) {
 
 const browser = await launchBrowser();
 try {
-  for (const picture of [laptop, projector, phone, passage, grid, english]) {
+  const all = [laptop, projector, phone, passage, grid, english, planet];
+  const asked = process.argv.slice(3);
+  for (const picture of all.filter((p) => asked.length === 0 || asked.includes(p.name))) {
     const page = await picture(browser);
     if (page.problems.length > 0)
       throw new Error(page.problems.join('\n'));
