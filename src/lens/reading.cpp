@@ -99,4 +99,12 @@ std::string ReadingLine(const Reading &r, char separator)
                   separator);
 }
 
+std::string ReadingsCsv(const std::vector<Reading> &readings)
+{
+    std::string text = ReadingHeader(',') + '\n';
+    for (const Reading &reading : readings)
+        text += ReadingLine(reading, ',') + '\n';
+    return text;
+}
+
 } // namespace lens

@@ -218,6 +218,9 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("readingLine", +[](const lens::Reading &r, const std::string &separator) {
         return lens::ReadingLine(r, separator.at(0));
     });
+    function("readingsCsv", +[](const val &readings) {
+        return lens::ReadingsCsv(emscripten::vecFromJSArray<lens::Reading>(readings));
+    });
     function("exactAt", &lens::ExactAt);
     function("positionToOffset", &lens::PositionToOffset);
     function("positionsAt", &lens::PositionsAt);

@@ -7,6 +7,7 @@ import { Passage } from './passage.js';
 import { PictureMenu } from './picturemenu.js';
 import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
+import { DataSaving } from './saving.js';
 import { DisplayScale } from './scale.js';
 import { Shortcuts } from './shortcuts.js';
 import { decimalSeparator, keepLanguage, localise } from './texts.js';
@@ -73,6 +74,10 @@ export class Form1 {
     this.shortcuts = new Shortcuts(this.texts);
     this.curveTable = new CurveTable(this.el.CurveTable);
     this.el.Form1.addEventListener('lenssim-passageend', () => this.passageEnded());
+    this.saving = new DataSaving(this, { csv: document.getElementById('SaveCsv'),
+      display: document.getElementById('SaveDisplay'), chart: document.getElementById('SaveChart') });
+    for (const event of ['lenssim-passagestep', 'lenssim-passageend'])
+      this.el.Form1.addEventListener(event, () => this.saving.update());
     bindLensDrag(this.el.StageBox, { width: this.limits.pictureWidth, height: this.limits.pictureHeight },
       (x, y) => this.lensDragged(x, y));
     this.FormCreate();
@@ -440,10 +445,12 @@ export class Form1 {
     this.el.Panel2.inert = covered;
     this.el.Panel5.hidden = covered;
     this.el.Panel6.hidden = covered;
+    document.getElementById('Panel7').hidden = covered;
   }
 
   restart() {
     this.passage.reset();
+    this.saving.update();
     this.pictures.reset();
     this.picture = this.star;
     this.scrollBar1.reset(this.limits.initialScrollX);
