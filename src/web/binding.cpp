@@ -12,6 +12,7 @@
 #include "lens/model.h"
 #include "lens/overlays.h"
 #include "lens/ownpicture.h"
+#include "lens/raymap.h"
 #include "lens/pictures.h"
 #include "lens/reading.h"
 #include "lens/run.h"
@@ -218,6 +219,7 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("readingLine", +[](const lens::Reading &r, const std::string &separator) {
         return lens::ReadingLine(r, separator.at(0));
     });
+    function("prepareRayMap", +[](lens::LensState &s) { lens::RayMapFor(s); });
     function("readingsCsv", +[](const val &readings) {
         return lens::ReadingsCsv(emscripten::vecFromJSArray<lens::Reading>(readings));
     });
