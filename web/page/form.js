@@ -503,11 +503,13 @@ export class Form1 {
     this.display.placeMarker(this.core.markerPlace(this.state));
   }
 
+  // Called at every row of a run; the element is touched only when the width changes.
   setProgress(width) {
+    if (this.progressWidth === width)
+      return;
+    this.progressWidth = width;
     const shape = this.el.Shape3;
-    if (shape.style.width !== `${width}px`) {
-      shape.style.width = `${width}px`;
-      shape.setAttribute('aria-valuenow', String(width));
-    }
+    shape.style.width = `${width}px`;
+    shape.setAttribute('aria-valuenow', String(width));
   }
 }
