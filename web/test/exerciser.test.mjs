@@ -66,6 +66,26 @@ async function memory(page, cdp) {
   return { heap: usedSize, wasm };
 }
 
+// A promise from the page, or an error once it has not settled in time.
+function answered(page, promise, ms) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no answer from the page in ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// Whether the page still answers at all, and what it is doing.
+async function pageState(page) {
+  try {
+    return await answered(page, page.evaluate(() => JSON.stringify({ runs: lenssim.runs.depth,
+      passage: lenssim.passage.running, dialog: document.getElementById('KeysDialog').open,
+      focus: document.activeElement?.id })), 10000);
+  } catch (error) {
+    return `the page does not answer at all (${error.message})`;
+  }
+}
+
 const megabytes = (bytes) => `${(bytes / 2 ** 20).toFixed(2)} MB`;
 
 test(`real input from seed ${seed}`, async () => {
@@ -91,9 +111,10 @@ test(`real input from seed ${seed}`, async () => {
     const what = await input.act();
     log.push(`#${k} ${what}`);
     try {
-      result = await page.evaluate((k, what) => exerciser.settled(k, what), k, what);
+      result = await answered(page, page.evaluate((k, what) => exerciser.settled(k, what), k, what), 60000);
     } catch (error) {
-      result = { failure: `after action ${k}: ${error.message}`, counters: result?.counters ?? {} };
+      result = { failure: `after action ${k}: ${error.message}; ${await pageState(page)}`,
+        counters: result?.counters ?? {} };
     }
     if (result.failure || page.problems.length > 0)
       break;
