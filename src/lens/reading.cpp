@@ -142,4 +142,14 @@ std::string ReadingLine(const Reading &r, char separator)
                     : std::string());
 }
 
+std::string ReadingsCsv(const std::vector<Reading> &readings)
+{
+    // A sweep behind a planet carries the planet's columns on every line.
+    const bool planet = !readings.empty() && readings.front().planet.has_value();
+    std::string text = ReadingHeader(',', planet) + '\n';
+    for (const Reading &reading : readings)
+        text += ReadingLine(reading, ',') + '\n';
+    return text;
+}
+
 } // namespace lens

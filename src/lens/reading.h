@@ -68,4 +68,8 @@ std::string TheoryText(const Texts &texts, const Reading &reading);
 std::string ReadingHeader(char separator, bool planet = false);
 std::string ReadingLine(const Reading &reading, char separator);
 
+// A passage's readings as a CSV file: the header, then a line a reading,
+// each line ended by '\n'. The tool's --csv and the page's saved data.
+std::string ReadingsCsv(const std::vector<Reading> &readings);
+
 } // namespace lens

@@ -72,10 +72,7 @@ void RunSweep(const Options &options, Outputs &outputs, lens::LensState &state, 
 {
     const std::vector<lens::Reading> readings = lens::Sweep(state, options.position.scroll().y);
     if (outputs.csv) {
-        QByteArray text = QByteArray::fromStdString(lens::ReadingHeader(',', options.planet.has_value())) + '\n';
-        for (const lens::Reading &reading : readings)
-            text += QByteArray::fromStdString(lens::ReadingLine(reading, ',')) + '\n';
-        outputs.csv->device().write(text);
+        outputs.csv->device().write(QByteArray::fromStdString(lens::ReadingsCsv(readings)));
         outputs.csv->commit();
     }
     if (outputs.plot)

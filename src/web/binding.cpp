@@ -14,6 +14,7 @@
 #include "lens/ownpicture.h"
 #include "lens/passes.h"
 #include "lens/pictures.h"
+#include "lens/raymap.h"
 #include "lens/planet.h"
 #include "lens/reading.h"
 #include "lens/run.h"
@@ -273,6 +274,10 @@ EMSCRIPTEN_BINDINGS(lenssim)
     });
     function("readingLine", +[](const lens::Reading &r, const std::string &separator) {
         return lens::ReadingLine(r, separator.at(0));
+    });
+    function("prepareRayMap", +[](lens::LensState &s) { lens::RayMapFor(s); });
+    function("readingsCsv", +[](const val &readings) {
+        return lens::ReadingsCsv(emscripten::vecFromJSArray<lens::Reading>(readings));
     });
     function("exactAt", &lens::ExactAt);
     function("positionToOffset", &lens::PositionToOffset);

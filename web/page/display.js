@@ -25,10 +25,12 @@ export class Display {
     this.context.putImageData(new ImageData(pixels, this.canvas.width, this.canvas.height), 0, 0);
   }
 
-  // The marker shape's corner in picture pixels; the display lies at the
-  // canvas's place in its panel.
+  // The marker shape's corner in picture pixels. The style puts the canvas
+  // and the marker at the same corner of the stage, so nothing is measured:
+  // a measurement would make the browser lay the page out at every step of
+  // a passage.
   placeMarker(place) {
-    this.marker.style.left = `${this.canvas.offsetLeft + place.left}px`;
-    this.marker.style.top = `${this.canvas.offsetTop + place.top}px`;
+    this.marker.style.left = `${place.left}px`;
+    this.marker.style.top = `${place.top}px`;
   }
 }

@@ -8,6 +8,7 @@ import { PictureMenu } from './picturemenu.js';
 import { PlanetPanel } from './planet.js';
 import { quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
+import { DataSaving } from './saving.js';
 import { DisplayScale } from './scale.js';
 import { Shortcuts } from './shortcuts.js';
 import { Tone } from './sound.js';
@@ -21,7 +22,7 @@ const Ids = [
   'Panel6', 'ComboBox1', 'OpenPictureDialog1', 'Label5', 'ComboBox2',
   'StageBox', 'ScaleLayer', 'ScaleButton', 'DisplayDescription', 'CurveTable', 'OwnPictureButton',
   'ContinueButton', 'DetailButton', 'SoundButton', 'ClearButton',
-  'Panel7', 'PlanetOn', 'PlanetPreset', 'PlanetQ', 'PlanetQValue', 'PlanetS', 'PlanetSValue', 'PlanetAngle',
+  'Panel7', 'Panel8', 'PlanetOn', 'PlanetPreset', 'PlanetQ', 'PlanetQValue', 'PlanetS', 'PlanetSValue', 'PlanetAngle',
   'PlanetAngleValue',
 ];
 
@@ -83,6 +84,10 @@ export class Form1 {
     this.shortcuts = new Shortcuts(this.texts);
     this.curveTable = new CurveTable(this.el.CurveTable);
     this.el.Form1.addEventListener('lenssim-passageend', () => this.passageEnded());
+    this.saving = new DataSaving(this, { csv: document.getElementById('SaveCsv'),
+      display: document.getElementById('SaveDisplay'), chart: document.getElementById('SaveChart') });
+    for (const event of ['lenssim-passagestep', 'lenssim-passageend'])
+      this.el.Form1.addEventListener(event, () => this.saving.update());
     bindLensDrag(this.el.StageBox, { width: this.limits.pictureWidth, height: this.limits.pictureHeight },
       (x, y) => this.lensDragged(x, y));
     this.FormCreate();
@@ -491,10 +496,12 @@ export class Form1 {
     this.el.Panel5.hidden = covered;
     this.el.Panel6.hidden = covered;
     this.el.Panel7.hidden = covered;
+    this.el.Panel8.hidden = covered;
   }
 
   restart() {
     this.passage.reset();
+    this.saving.update();
     this.pictures.reset();
     this.planet.reset();
     this.picture = this.star;
@@ -549,11 +556,13 @@ export class Form1 {
     this.display.placeMarker(this.core.markerPlace(this.state));
   }
 
+  // Called at every row of a run; the element is touched only when the width changes.
   setProgress(width) {
+    if (this.progressWidth === width)
+      return;
+    this.progressWidth = width;
     const shape = this.el.Shape3;
-    if (shape.style.width !== `${width}px`) {
-      shape.style.width = `${width}px`;
-      shape.setAttribute('aria-valuenow', String(width));
-    }
+    shape.style.width = `${width}px`;
+    shape.setAttribute('aria-valuenow', String(width));
   }
 }

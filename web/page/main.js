@@ -51,6 +51,13 @@ async function start() {
   document.getElementById('Button7').focus();
   document.documentElement.dataset.state = 'ready';
   performance.mark('lenssim-ready');
+  // The ray map the first "Start" would build, built while the first page
+  // is read, so that the first Start takes no longer than any other.
+  const prepare = () => form.core.prepareRayMap(form.state);
+  if (window.requestIdleCallback)
+    requestIdleCallback(prepare, { timeout: 500 });
+  else
+    setTimeout(prepare);
 }
 
 start();

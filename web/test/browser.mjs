@@ -39,9 +39,11 @@ const helpers = readFileSync(join(root, 'web/test/page-helpers.js'), 'utf8');
 // A page with the program loaded, the test helpers in it, and the
 // browser's language set as a German or an English user has it; `query`
 // is added to the address (?lang=en), and `beforeLoad` runs in the page
-// before any of its scripts.
+// before any of its scripts; `cpuSlowdown` slows the page's processor that
+// many times from before it opens, as on a cheap laptop; `hasTouch` gives
+// a mouse's screen a touchscreen too.
 export async function openPage(browser, { locale = 'de-DE', width = 1280, height = 720, touch = false, query = '',
-  beforeLoad = null } = {}) {
+  beforeLoad = null, cpuSlowdown = 1, hasTouch = touch } = {}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -49,9 +51,11 @@ export async function openPage(browser, { locale = 'de-DE', width = 1280, height
       problems.push(`console ${message.type()}: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
-  await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+  await page.setViewport({ width, height, hasTouch, isMobile: touch });
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setLocaleOverride', { locale });
+  if (cpuSlowdown !== 1)
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
   if (beforeLoad)
     await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(pathToFileURL(pagePath).href + query);

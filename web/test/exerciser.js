@@ -294,6 +294,23 @@ window.exerciser = (() => {
     begin(seed) {
       current = new Exerciser(seed);
     },
+    // For input sent through the browser from outside the page: after each
+    // action every run is let finish and the controls checked, and every
+    // run that finishes is checked as above. A passage going on is left to
+    // the next action, which stops it.
+    async settled(index, what) {
+      current.counters.actions += 1;
+      current.action = `action ${index} (${what})`;
+      const starts = form().starts;
+      await current.settle();
+      if (!current.failure && form().runs.depth !== 0)
+        current.fail('a run is still going on at the top level');
+      if (!current.failure && !form().passage.running)
+        current.checkControls();
+      if (form().starts !== starts)
+        current.counters.restarts += 1;
+      return { failure: current.failure, counters: current.counters, passage: form().passage.running };
+    },
     // Actions from..to; the log since the page last started afresh if one failed.
     async act(from, to) {
       for (let k = from; k <= to && !current.failure; ++k)

@@ -8,16 +8,30 @@
 //
 // A failure prints the seed and every action since the page last started
 // afresh; the same seed repeats the sequence.
+//
+// Then the same checks after input sent through the browser as a user
+// makes it (realinput.mjs): clicks, drags, a finger on the display and
+// keys, and memory that levels off: after a forced garbage collection the
+// JavaScript heap at the end within 10 % of the middle's, and the
+// WebAssembly memory no larger at the end than after the first minute (or
+// the first third of a shorter run). The figures are printed at the start,
+// the middle and the end.
+//
+//   LENSSIM_WEB_REAL_ACTIONS=<n>  actions of real input (the default is 1000; 20000 for the long run)
 
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { launchBrowser, openPage, root } from './browser.mjs';
+import { launchBrowser, openPage, pagePath, root } from './browser.mjs';
+import { RealInput } from './realinput.mjs';
 
 const seed = Number(process.env.LENSSIM_WEB_SEED ?? 1);
 const actions = Number(process.env.LENSSIM_WEB_ACTIONS ?? 2000);
 const ActionsPerCall = 250;
+const realActions = Number(process.env.LENSSIM_WEB_REAL_ACTIONS ?? 1000);
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -42,4 +56,95 @@ test(`random input from seed ${seed}`, async () => {
   assert.deepEqual(page.problems, []);
   assert.ok(c.runs > 0 && c.displaysCompared > 0 && c.nestedStarts > 0 && c.picturesDuringRun > 0);
   await page.close();
+});
+
+// The JavaScript heap after a forced collection, and the WebAssembly memory [bytes].
+async function memory(page, cdp) {
+  await cdp.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+  const wasm = await page.evaluate(() => globalThis.lenssim.core.HEAPU8.buffer.byteLength);
+  return { heap: usedSize, wasm };
+}
+
+// A promise from the page, or an error once it has not settled in time.
+function answered(page, promise, ms) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no answer from the page in ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// Whether the page still answers at all, and what it is doing.
+async function pageState(page) {
+  try {
+    return await answered(page, page.evaluate(() => JSON.stringify({ runs: lenssim.runs.depth,
+      passage: lenssim.passage.running, dialog: document.getElementById('KeysDialog').open,
+      focus: document.activeElement?.id })), 10000);
+  } catch (error) {
+    return `the page does not answer at all (${error.message})`;
+  }
+}
+
+const megabytes = (bytes) => `${(bytes / 2 ** 20).toFixed(2)} MB`;
+
+test(`real input from seed ${seed}`, async () => {
+  const viewport = { width: 1280, height: 720 };
+  const page = await openPage(browser, { ...viewport, hasTouch: true });
+  const cdp = await page.createCDPSession();
+  // The saved files go to a folder of their own; the page must never leave.
+  const downloads = mkdtempSync(join(tmpdir(), 'lenssim-downloads-'));
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  page.on('framenavigated', (frame) => {
+    if (!frame.url().startsWith(pathToFileURL(pagePath).href))
+      page.problems.push(`the page left for ${frame.url()}`);
+  });
+  await page.evaluate(readFileSync(join(root, 'web/test/exerciser.js'), 'utf8'));
+  await page.evaluate(() => exerciser.begin(0));
+  const input = new RealInput(page, seed, viewport);
+  const began = Date.now();
+  const samples = { start: await memory(page, cdp) };
+  const settledAfter = 60000;
+  let log = [];
+  let result;
+  for (let k = 1; k <= realActions; ++k) {
+    const what = await input.act();
+    log.push(`#${k} ${what}`);
+    try {
+      result = await answered(page, page.evaluate((k, what) => exerciser.settled(k, what), k, what), 60000);
+    } catch (error) {
+      result = { failure: `after action ${k}: ${error.message}; ${await pageState(page)}`,
+        counters: result?.counters ?? {} };
+    }
+    if (result.failure || page.problems.length > 0)
+      break;
+    if (log.length > 300)
+      log = log.slice(-200);
+    if (k === Math.floor(realActions / 2))
+      samples.middle = await memory(page, cdp);
+    if (!samples.settled && (Date.now() - began >= settledAfter || k === Math.floor(realActions / 3)))
+      samples.settled = { ...await memory(page, cdp), after: k, seconds: (Date.now() - began) / 1000 };
+  }
+  if (!result.failure)
+    samples.end = await memory(page, cdp);
+  const c = result.counters;
+  const seconds = (Date.now() - began) / 1000;
+  console.log(`real input from seed ${seed}: ${c.actions} actions in ${seconds.toFixed(0)} s, ${c.runs} runs checked, `
+    + `${c.displaysCompared} displays compared, ${c.restarts} fresh starts after "Ende"`);
+  for (const [when, { heap, wasm }] of Object.entries(samples).filter(([, sample]) => sample)) {
+    console.log(`  memory at the ${when}${when === 'settled' ? ` point (action ${samples.settled.after}, `
+      + `${samples.settled.seconds.toFixed(0)} s)` : ''}: JavaScript heap ${megabytes(heap)}, WebAssembly ${megabytes(wasm)}`);
+  }
+  if (result.failure || page.problems.length > 0)
+    console.log(`${page.problems.join('\n')}\nThe last actions (LENSSIM_WEB_SEED=${seed} repeats them):\n${log.join('\n')}`);
+  assert.equal(result.failure, null, `seed ${seed}`);
+  assert.deepEqual(page.problems, []);
+  assert.ok(c.runs > 0 && c.displaysCompared > 0);
+  if (samples.middle) {
+    const growth = samples.end.heap / samples.middle.heap - 1;
+    assert.ok(Math.abs(growth) <= 0.10, `the heap changed by ${(100 * growth).toFixed(1)} % from the middle to the end`);
+  }
+  assert.ok(samples.end.wasm <= samples.settled.wasm, 'the WebAssembly memory grew after the first minute');
+  await page.close();
+  rmSync(downloads, { recursive: true, force: true });
 });

@@ -1,10 +1,15 @@
 // Measures what a teacher waits for and prints it: the file's size, the
-// time from opening it to a usable first page, the first "Start" (the ray
-// map built on the way) and the median "Start" after it, click to reading.
-// Only gross regressions fail; the goals are 3 MB, 1 s, 100 ms and 16 ms.
+// time from opening it to a usable first page, the first "Start" (whose
+// ray map the page builds while the first page is read), the median
+// "Start" after it, click to reading,
+// and the steps of a passage shown per second; once at the machine's
+// speed and once with the processor slowed four times, as on a cheap
+// classroom laptop. Only gross regressions fail; the goals are 3 MB, and
+// on the slowed processor 1.5 s, 200 ms, 16 ms and 50 steps per second.
 
 import assert from 'node:assert/strict';
 import { statSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 import { after, before, test } from 'node:test';
 import { launchBrowser, openPage, pagePath } from './browser.mjs';
 
@@ -28,12 +33,28 @@ function timeStart(page) {
   });
 }
 
-test('size, start-up and Start times', async () => {
-  const megabytes = statSync(pagePath).size / 2 ** 20;
+// A whole passage as the page shows it, every step drawn at a frame: its
+// steps per second from the first step to the last.
+function timePassage(page) {
+  return page.evaluate(async () => {
+    const form = document.getElementById('Form1');
+    let first = null, steps = 0;
+    const counted = () => {
+      first ??= performance.now();
+      steps += 1;
+    };
+    form.addEventListener('lenssim-passagestep', counted);
+    await testing.passage();
+    form.removeEventListener('lenssim-passagestep', counted);
+    return (steps - 1) / ((performance.now() - first) / 1000);
+  });
+}
+
+async function measure(cpuSlowdown) {
   const usable = [];
-  let firstStart, starts;
+  let firstStart, starts, stepsPerSecond;
   for (let load = 0; load < Loads; ++load) {
-    const page = await openPage(browser);
+    const page = await openPage(browser, { cpuSlowdown });
     // From navigation to the first page's button taking clicks, core loaded.
     usable.push(await page.evaluate(() => performance.getEntriesByName('lenssim-ready')[0].startTime));
     if (load === Loads - 1) {
@@ -42,14 +63,28 @@ test('size, start-up and Start times', async () => {
       starts = [];
       for (let k = 0; k < Starts; ++k)
         starts.push(await timeStart(page));
+      stepsPerSecond = await timePassage(page);
     }
     assert.deepEqual(page.problems, []);
     await page.close();
   }
-  console.log(`web edition: file ${megabytes.toFixed(2)} MB; usable ${usable[0].toFixed(0)} ms after opening `
+  console.log(`web edition, processor slowed ${cpuSlowdown} ×: usable ${usable[0].toFixed(0)} ms after opening `
     + `(median of ${Loads} openings ${median(usable).toFixed(0)} ms); first Start ${firstStart.toFixed(1)} ms; `
     + `Start median ${median(starts).toFixed(1)} ms of ${Starts} (fastest ${Math.min(...starts).toFixed(1)}, `
-    + `slowest ${Math.max(...starts).toFixed(1)})`);
+    + `slowest ${Math.max(...starts).toFixed(1)}); passage ${stepsPerSecond.toFixed(1)} steps per second `
+    + `(load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores)`);
+  return { usable: median(usable), firstStart, start: median(starts), stepsPerSecond };
+}
+
+test('size, start-up, Start and passage times', async () => {
+  const megabytes = statSync(pagePath).size / 2 ** 20;
+  console.log(`web edition: file ${megabytes.toFixed(2)} MB`);
   assert.ok(megabytes <= 3, `${megabytes} MB`);
-  assert.ok(median(usable) < 10000 && firstStart < 1000 && median(starts) < 160, 'far slower than the goals');
+  const fast = await measure(1);
+  assert.ok(fast.usable < 10000 && fast.firstStart < 1000 && fast.start < 160 && fast.stepsPerSecond > 3,
+    'far slower than the goals');
+});
+
+test('the same with the processor slowed four times', async () => {
+  await measure(4);
 });

@@ -1,0 +1,188 @@
+// Random input sent through the browser as a user makes it: mouse clicks
+// and drags, a finger on the display, keys, all by puppeteer's mouse,
+// touchscreen and keyboard, so that they pass the browser's hit testing,
+// focus and default actions. Where an action lands is looked up in the
+// page before it; what lies above a target there (an information page,
+// the keys' dialog) takes it, as it would a user's.
+
+// The same generator as the page's exerciser (mulberry32).
+export function generator(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6D2B79F5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const Buttons = ['Button1', 'Button1', 'Button1', 'Button3', 'Button5', 'Button6', 'Button4', 'Button8', 'Button7',
+  'Button9', 'Button10', 'Button10', 'ScaleButton', 'KeysButton', 'KeysClose', 'KeysOn', 'SaveCsv', 'SaveDisplay',
+  'SaveChart', 'Button2'];
+const Targets = [...new Set([...Buttons, 'ScrollBar1', 'ScrollBar2', 'StageBox', 'ComboBox1'])];
+const CommandKeys = ['s', 'l', 'v', 'a', 'k', '1', '2', '?', 'Escape', 'Tab', 'Enter', ' '];
+const BarKeys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End'];
+
+function boxes(page) {
+  return page.evaluate((ids) => Object.fromEntries(ids.map((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return [id, r.width > 0 && r.height > 0 ? { x: r.x, y: r.y, width: r.width, height: r.height } : null];
+  })), Targets);
+}
+
+export class RealInput {
+  constructor(page, seed, viewport) {
+    this.page = page;
+    this.random = generator(seed);
+    this.viewport = viewport;
+  }
+
+  pick(lo, hi) {
+    return lo + Math.floor(this.random() * (hi - lo + 1));
+  }
+
+  chance(percent) {
+    return this.pick(1, 100) <= percent;
+  }
+
+  // A point inside a box, or anywhere on the screen when it is not shown.
+  pointIn(box) {
+    if (!box)
+      return { x: this.pick(0, this.viewport.width - 1), y: this.pick(0, this.viewport.height - 1) };
+    return { x: box.x + 1 + this.random() * (box.width - 2), y: box.y + 1 + this.random() * (box.height - 2) };
+  }
+
+  // One action; returns what it was, for the log.
+  async act() {
+    const at = await boxes(this.page);
+    // Out of an information page or the keys' list often enough that most
+    // input meets the program.
+    const way = ['KeysClose', 'Button7', 'Button9'].find((id) => at[id]);
+    if (way && this.chance(40))
+      return this.click(at, way);
+    const kind = this.pick(0, 99);
+    if (kind < 34)
+      return this.clickButton(at);
+    if (kind < 52)
+      return this.dragBar(at);
+    if (kind < 62)
+      return this.dragLens(at, 'mouse');
+    if (kind < 70)
+      return this.dragLens(at, 'touch');
+    if (kind < 80)
+      return this.keysOnBar(at);
+    if (kind < 94)
+      return this.commandKey();
+    if (kind < 97)
+      return this.pictureByKeys(at);
+    const point = this.pointIn(null);
+    await this.page.mouse.click(point.x, point.y);
+    return `click at ${point.x}, ${point.y}`;
+  }
+
+  async clickButton(at) {
+    let id = Buttons[this.pick(0, Buttons.length - 1)];
+    // "Ende" starts afresh; keep it rarer than the rest.
+    if (id === 'Button2' && !this.chance(25))
+      id = 'Button1';
+    return this.click(at, id);
+  }
+
+  async click(at, id) {
+    const box = at[id];
+    const point = box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : this.pointIn(null);
+    await this.page.mouse.click(point.x, point.y);
+    return `click ${id}${box ? '' : ' (not shown)'} at ${point.x.toFixed(0)}, ${point.y.toFixed(0)}`;
+  }
+
+  // A press on the track, which puts the thumb there, then a drag along
+  // it in a few moves, past its ends now and then.
+  async dragBar(at) {
+    const id = this.chance(50) ? 'ScrollBar1' : 'ScrollBar2';
+    const box = at[id];
+    const start = this.pointIn(box);
+    const moves = [];
+    let { x, y } = start;
+    const along = box && box.height > box.width ? 'y' : 'x';
+    for (let k = this.pick(0, 4); k > 0; --k) {
+      const by = this.chance(15) ? this.pick(-600, 600) : this.pick(-40, 40);
+      if (along === 'x')
+        x += by;
+      else
+        y += by;
+      moves.push({ x, y });
+    }
+    const mouse = this.page.mouse;
+    await mouse.move(start.x, start.y);
+    await mouse.down();
+    for (const point of moves)
+      await mouse.move(point.x, point.y, { steps: 2 });
+    await mouse.up();
+    return `drag ${id} from ${start.x.toFixed(0)}, ${start.y.toFixed(0)} through `
+      + `${moves.map((p) => `${p.x.toFixed(0)}, ${p.y.toFixed(0)}`).join('; ') || 'nothing'}`;
+  }
+
+  async dragLens(at, by) {
+    const start = this.pointIn(at.StageBox);
+    const moves = [];
+    for (let k = this.pick(0, 5), { x, y } = start; k > 0; --k) {
+      x += this.pick(-80, 80);
+      y += this.pick(-60, 60);
+      moves.push({ x, y });
+    }
+    if (by === 'mouse') {
+      const mouse = this.page.mouse;
+      await mouse.move(start.x, start.y);
+      await mouse.down();
+      for (const point of moves)
+        await mouse.move(point.x, point.y, { steps: 2 });
+      await mouse.up();
+    } else {
+      const touch = this.page.touchscreen;
+      await touch.touchStart(start.x, start.y);
+      for (const point of moves)
+        await touch.touchMove(point.x, point.y);
+      await touch.touchEnd();
+    }
+    return `${by} drag on the display from ${start.x.toFixed(0)}, ${start.y.toFixed(0)} through `
+      + `${moves.map((p) => `${p.x.toFixed(0)}, ${p.y.toFixed(0)}`).join('; ') || 'nothing'}`;
+  }
+
+  // A slider clicked (which moves it, as a user's click does), then keys on it.
+  async keysOnBar(at) {
+    const id = this.chance(50) ? 'ScrollBar1' : 'ScrollBar2';
+    const point = this.pointIn(at[id]);
+    await this.page.mouse.click(point.x, point.y);
+    const keys = [];
+    for (let k = this.pick(1, 4); k > 0; --k) {
+      const key = BarKeys[this.pick(0, BarKeys.length - 1)];
+      keys.push(key);
+      await this.page.keyboard.press(key);
+    }
+    return `click ${id} at ${point.x.toFixed(0)}, ${point.y.toFixed(0)}, keys ${keys.join(' ')}`;
+  }
+
+  // A single key wherever the focus is: the page's commands among them.
+  async commandKey() {
+    const key = CommandKeys[this.pick(0, CommandKeys.length - 1)];
+    await this.page.keyboard.press(key);
+    return `key ${JSON.stringify(key)}`;
+  }
+
+  // The picture menu by keyboard: a click on it opens its list, which
+  // arrows walk and Enter or Escape closes.
+  async pictureByKeys(at) {
+    const box = at.ComboBox1;
+    if (!box)
+      return this.commandKey();
+    await this.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const keys = [];
+    for (let k = this.pick(1, 3); k > 0; --k)
+      keys.push(this.chance(50) ? 'ArrowDown' : 'ArrowUp');
+    keys.push(this.chance(70) ? 'Enter' : 'Escape');
+    for (const key of keys)
+      await this.page.keyboard.press(key);
+    return `picture menu: ${keys.join(' ')}`;
+  }
+}
