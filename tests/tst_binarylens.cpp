@@ -8,7 +8,9 @@
 #include "lens/binaryfinite.h"
 #include "lens/binarylens.h"
 #include "lens/constants.h"
+#include "lens/lightcurve.h"
 #include "lens/pictures.h"
+#include "lens/planet.h"
 #include "lens/raymap.h"
 #include "lens/trace.h"
 
@@ -487,6 +489,21 @@ void TestBinaryLens::finiteAtCausticCrossingsAgainstRays_data()
         << BinaryLens{1e-6, 1.0, 0} << SkyPoint{0.05, 0.0} << SmallStar << 18 << 0.0;
     QTest::addRow("close planet, star's rim on a small caustic")
         << BinaryLens{1e-4, 0.6, 90} << SkyPoint{0.216, -1.066} << Star << 17 << 0.0;
+    // Each preset's passage where the star's rim first meets a caustic (a
+    // passage that meets none leaves the centre at NaN and fails).
+    for (const PlanetPreset &preset : PlanetPresets()) {
+        const double rho = preset.smallStar ? SmallStar : Star;
+        const BinaryCurves curves = BinaryCriticalCurves(preset.lens);
+        const Track track = PassageTrack(preset.scrollY);
+        SkyPoint crossing{NaN, NaN};
+        for (double x = track.firstX; x <= track.lastX && std::isnan(crossing.x); x += ExactCurves::ExactStep) {
+            const SkyPoint centre = StarSeenFromLens(x, track.y);
+            if (RimCrossesCaustic(curves, centre, rho))
+                crossing = centre;
+        }
+        QTest::addRow("%s, first crossing", std::string(preset.nameKey).c_str())
+            << preset.lens << crossing << rho << (preset.smallStar ? 18 : 17) << 0.0;
+    }
 }
 
 // At caustic crossings the contour and the rays agree within the rays'
