@@ -256,7 +256,9 @@ window.exerciser = (() => {
       if (el('Edit3').value !== reading)
         this.fail(`reading ${el('Edit3').value}, expected ${reading}`);
       this.checkControls();
-      if (el('Panel3').hidden && el('Panel4').hidden)
+      // Behind a planet the display carries its curves and masses too; the
+      // planet's own test compares those pixels with lenssim-render's.
+      if (el('Panel3').hidden && el('Panel4').hidden && !f.planet.active)
         this.checkDisplay(expected);
     }
 

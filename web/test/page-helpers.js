@@ -208,8 +208,12 @@ window.testing = (() => {
   function singleTrace(bytes, x, y) {
     const core = globalThis.lenssim.core;
     const lens = new core.LensState(), layer = new core.DisplayLayer();
+    // Behind the planet the page holds, if one is on.
+    const planet = globalThis.lenssim.planet?.active;
     try {
       core.setSource(lens, bytes);
+      if (planet)
+        core.setPlanet(lens, true, planet.massRatio, planet.separation, planet.angle);
       core.runAt(lens, layer, x, y);
       return core.workPicture(lens).slice();
     } finally {
