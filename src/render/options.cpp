@@ -91,28 +91,6 @@ QString FileName(const lens::Texts &t, const Parsed &parsed, const QString &name
     return value;
 }
 
-// "-0.70", "-0,7", "1": a value on the scroll bars' grid of hundredths,
-// within +-limit hundredths.
-int ParseHundredths(const lens::Texts &t, const QString &option, const QString &text, int limit)
-{
-    QString number = text.trimmed();
-    number.replace(',', '.');
-    bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
-    if (!ok || !std::isfinite(value))
-        throw Error(t, "render.error.not_a_number", {{"option", Utf8(option)}, {"text", Utf8(Quoted(t, text))}});
-    // The number as read, without the blanks and line breaks around it.
-    const std::string shown = Utf8(Quoted(t, text.trimmed()));
-    const double hundredths = value * 100;
-    if (std::abs(hundredths) > limit + 1e-6)
-        throw Error(t, "render.error.out_of_range",
-                    {{"option", Utf8(option)}, {"text", shown}, {"limit", t.number(limit / 100.0, 2)}});
-    if (std::abs(hundredths - std::round(hundredths)) > 1e-6)
-        throw Error(t, "render.error.off_grid",
-                    {{"option", Utf8(option)}, {"text", shown}, {"step", t.number(lens::ScrollSmallStep / 100.0, 2)}});
-    return int(std::round(hundredths));
-}
-
 // A number with a decimal point or comma, finite.
 double ParseNumber(const lens::Texts &t, const QString &option, const QString &text)
 {
@@ -123,6 +101,23 @@ double ParseNumber(const lens::Texts &t, const QString &option, const QString &t
     if (!ok || !std::isfinite(value))
         throw Error(t, "render.error.not_a_number", {{"option", Utf8(option)}, {"text", Utf8(Quoted(t, text))}});
     return value;
+}
+
+// "-0.70", "-0,7", "1": a value on the scroll bars' grid of hundredths,
+// within +-limit hundredths.
+int ParseHundredths(const lens::Texts &t, const QString &option, const QString &text, int limit)
+{
+    const double value = ParseNumber(t, option, text);
+    // The number as read, without the blanks and line breaks around it.
+    const std::string shown = Utf8(Quoted(t, text.trimmed()));
+    const double hundredths = value * 100;
+    if (std::abs(hundredths) > limit + 1e-6)
+        throw Error(t, "render.error.out_of_range",
+                    {{"option", Utf8(option)}, {"text", shown}, {"limit", t.number(limit / 100.0, 2)}});
+    if (std::abs(hundredths - std::round(hundredths)) > 1e-6)
+        throw Error(t, "render.error.off_grid",
+                    {{"option", Utf8(option)}, {"text", shown}, {"step", t.number(lens::ScrollSmallStep / 100.0, 2)}});
+    return int(std::round(hundredths));
 }
 
 // "0,001:1,3" and "0.001:1.3" alike; --angle in degrees, 0 without it.
