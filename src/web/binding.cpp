@@ -269,17 +269,10 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("readingText", &lens::ReadingText);
     function("theoryText", &lens::TheoryText);
     function("readoutText", &lens::ReadoutText);
-    function("readingHeader", +[](const std::string &separator, bool planet) {
-        return lens::ReadingHeader(separator.at(0), planet);
-    });
-    function("readingLine", +[](const lens::Reading &r, const std::string &separator) {
-        return lens::ReadingLine(r, separator.at(0));
-    });
     function("prepareRayMap", +[](lens::LensState &s) { lens::RayMapFor(s); });
     function("readingsCsv", +[](const val &readings) {
         return lens::ReadingsCsv(emscripten::vecFromJSArray<lens::Reading>(readings));
     });
-    function("exactAt", &lens::ExactAt);
     function("positionToOffset", &lens::PositionToOffset);
     function("positionsAt", &lens::PositionsAt);
     function("describeRun", &lens::DescribeRun);
@@ -483,8 +476,7 @@ EMSCRIPTEN_BINDINGS(lenssim_lightcurve)
     using namespace emscripten;
     class_<lens::ExactCurves>("ExactCurves")
         .function("size", &lens::ExactCurves::size)
-        .function("sample", &lens::ExactCurves::sample)
-        .function("complete", &lens::ExactCurves::complete);
+        .function("sample", &lens::ExactCurves::sample);
     class_<lens::LightCurve>("LightCurve")
         .function("add", &lens::LightCurve::add)
         .function("layout", &LayoutOf)
