@@ -11,41 +11,97 @@ namespace {
 constexpr int Unlabelled = 0;
 constexpr int Background = -1;
 
-// Labels 1, 2, … for the 8-connected groups of lit pixels.
+// The lit pixels' box, widened by a dark pixel on every side the picture
+// allows: everything outside it is dark and open to the picture's edge,
+// so the groups and what they enclose are found inside it alone.
+struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+
+    int index(int x, int y) const { return (y - top) * width + (x - left); }
+    int x(int n) const { return left + n % width; }
+    int y(int n) const { return top + n / width; }
+    bool holds(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+    bool onBorder(int n) const
+    {
+        const int bx = n % width, by = n / width;
+        return bx == 0 || by == 0 || bx == width - 1 || by == height - 1;
+    }
+};
+
+Box LitBox(const Picture &work)
+{
+    constexpr int W = Picture::Width, H = Picture::Height;
+    int left = W, right = -1, top = H, bottom = -1;
+    for (int y = 0; y < H; ++y) {
+        const std::uint32_t *row = work.bits() + std::size_t(y) * W;
+        // Most rows are dark: a test of the whole row first, without branches.
+        std::uint32_t any = 0;
+        for (int x = 0; x < W; ++x)
+            any |= row[x];
+        if (!Picture::isLit(any))
+            continue;
+        int first = 0, last = W - 1;
+        while (!Picture::isLit(row[first]))
+            ++first;
+        while (!Picture::isLit(row[last]))
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return {};
+    left = std::max(0, left - 1);
+    top = std::max(0, top - 1);
+    right = std::min(W - 1, right + 1);
+    bottom = std::min(H - 1, bottom + 1);
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// Labels 1, 2, … for the 8-connected groups of lit pixels, by their
+// indices in the box.
 struct Groups {
+    Box box;
     std::vector<int> label;
     std::vector<std::vector<int>> members;
 };
 
 Groups LabelGroups(const Picture &work)
 {
-    constexpr int W = Picture::Width, H = Picture::Height;
     Groups groups;
-    groups.label.assign(std::size_t(W) * H, Unlabelled);
+    const Box &box = groups.box = LitBox(work);
+    const int size = box.width * box.height;
+    groups.label.assign(std::size_t(size), Unlabelled);
     groups.members.emplace_back();
-    for (int n = 0; n < W * H; ++n)
-        if (!Picture::isLit(work.bits()[n]))
-            groups.label[n] = Background;
+    for (int y = box.top, n = 0; y < box.top + box.height; ++y) {
+        const std::uint32_t *row = work.bits() + std::size_t(y) * Picture::Width;
+        for (int x = box.left; x < box.left + box.width; ++x, ++n)
+            if (!Picture::isLit(row[x]))
+                groups.label[std::size_t(n)] = Background;
+    }
     std::vector<int> stack;
-    for (int start = 0; start < W * H; ++start) {
-        if (groups.label[start] != Unlabelled)
+    for (int start = 0; start < size; ++start) {
+        if (groups.label[std::size_t(start)] != Unlabelled)
             continue;
         const int id = int(groups.members.size());
         std::vector<int> &members = groups.members.emplace_back();
-        groups.label[start] = id;
+        groups.label[std::size_t(start)] = id;
         stack.assign(1, start);
         while (!stack.empty()) {
             const int n = stack.back();
             stack.pop_back();
             members.push_back(n);
-            const int x = n % W, y = n / W;
+            const int x = box.x(n), y = box.y(n);
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (!Picture::contains(nx, ny) || groups.label[ny * W + nx] != Unlabelled)
+                    if (!box.holds(x + dx, y + dy))
                         continue;
-                    groups.label[ny * W + nx] = id;
-                    stack.push_back(ny * W + nx);
+                    const int next = box.index(x + dx, y + dy);
+                    if (groups.label[std::size_t(next)] != Unlabelled)
+                        continue;
+                    groups.label[std::size_t(next)] = id;
+                    stack.push_back(next);
                 }
         }
     }
@@ -53,24 +109,24 @@ Groups LabelGroups(const Picture &work)
 }
 
 // Whether the group shuts the lens in: no 4-connected path outside it
-// leads from the lens beyond the picture's edge. Searched from the lens,
-// depth first, so that an open group is told in about as many steps as
-// the lens lies from the edge, and a ring by filling what it holds.
+// leads from the lens beyond the box, whose border is open to the
+// picture's edge. Searched from the lens, depth first, so that an open
+// group is told in about as many steps as the lens lies from the border,
+// and a ring by filling what it holds.
 bool Encloses(const Groups &groups, int id, int lensX, int lensY)
 {
-    constexpr int W = Picture::Width, H = Picture::Height;
-    if (!Picture::contains(lensX, lensY) || groups.label[lensY * W + lensX] == id)
+    const Box &box = groups.box;
+    if (!box.holds(lensX, lensY) || groups.label[std::size_t(box.index(lensX, lensY))] == id)
         return false;
-    std::vector<std::uint8_t> reached(std::size_t(W) * H, 0);
-    std::vector<int> stack{lensY * W + lensX};
+    std::vector<std::uint8_t> reached(groups.label.size(), 0);
+    std::vector<int> stack{box.index(lensX, lensY)};
     reached[std::size_t(stack.back())] = 1;
     while (!stack.empty()) {
         const int n = stack.back();
         stack.pop_back();
-        const int x = n % W, y = n / W;
-        if (x == 0 || y == 0 || x == W - 1 || y == H - 1)
+        if (box.onBorder(n))
             return false;
-        for (const int next : {n + 1, n - 1, n + W, n - W})
+        for (const int next : {n + 1, n - 1, n + box.width, n - box.width})
             if (!reached[std::size_t(next)] && groups.label[std::size_t(next)] != id) {
                 reached[std::size_t(next)] = 1;
                 stack.push_back(next);
@@ -88,12 +144,12 @@ Direction DirectionOf(double dx, double up)
 
 // Its extent round the lens (the arc its angles span, times its mean
 // distance) against its extent across (the spread of its distances).
-bool Stretched(const std::vector<int> &members, int lensX, int lensY)
+bool Stretched(const Box &box, const std::vector<int> &members, int lensX, int lensY)
 {
     std::vector<double> angles;
     double nearest = 1e9, farthest = 0, sum = 0;
     for (const int n : members) {
-        const double dx = n % Picture::Width - lensX, dy = n / Picture::Width - lensY;
+        const double dx = box.x(n) - lensX, dy = box.y(n) - lensY;
         const double r = std::hypot(dx, dy);
         nearest = std::min(nearest, r);
         farthest = std::max(farthest, r);
@@ -120,15 +176,15 @@ std::vector<StarImage> FindStarImages(const Picture &work, int lensX, int lensY)
             continue;
         double sx = 0, sy = 0;
         for (const int n : members) {
-            sx += n % Picture::Width;
-            sy += n / Picture::Width;
+            sx += groups.box.x(n);
+            sy += groups.box.y(n);
         }
         const double count = double(members.size());
         StarImage image;
         image.pixels = int(members.size());
         image.direction = DirectionOf(sx / count - lensX, lensY - sy / count);
         image.ring = Encloses(groups, id, lensX, lensY);
-        image.arc = !image.ring && Stretched(members, lensX, lensY);
+        image.arc = !image.ring && Stretched(groups.box, members, lensX, lensY);
         images.push_back(image);
     }
     std::stable_sort(images.begin(), images.end(),

@@ -27,6 +27,14 @@ bool StartRun::traceRow()
     return row_ % PauseEveryRows == 0;
 }
 
+bool StartRun::traceToPause()
+{
+    while (tracing())
+        if (traceRow())
+            return true;
+    return false;
+}
+
 // (row + 240) / 5.5 never lies halfway between two integers.
 int StartRun::progressWidth() const
 {

@@ -20,6 +20,7 @@ namespace lens {
 //       show run.progressWidth();
 //       run.follow(scroll positions);
 //   }
+//   (or run.traceToPause() for the rows up to the next pause);
 //   run.showPicture(scroll positions); the picture, the ring and the marker
 //   "Achsen", then the reading.
 // Input handled in a pause may move the lens, change the picture behind it
@@ -33,6 +34,10 @@ public:
     bool tracing() const { return !tracer_ || !tracer_->finished(); }
     // Traces the next row; true when control is due to the user after it.
     bool traceRow();
+    // Traces rows until control is due to the user or the picture is
+    // done, for a front end that does nothing between rows but pass
+    // control on; true when control is due.
+    bool traceToPause();
     // The row just traced, and the progress bar's width after it [pixels].
     int row() const { return row_; }
     int progressWidth() const;

@@ -43,7 +43,7 @@ export class LightCurveChart {
     this.state = state;
     this.ratio = Math.max(1, Math.round(window.devicePixelRatio || 1));
     // What changes only with the layout: the frames, axes and marks
-    // beneath the dots, and the exact curves drawn over them.
+    // beneath the dots, and the exact curves and the legend over them.
     this.background = document.createElement('canvas');
     this.exact = document.createElement('canvas');
     for (const c of [canvas, this.background, this.exact]) {
@@ -170,7 +170,9 @@ export class LightCurveChart {
     if (!this.backgroundValid) {
       this.useLayout(this.curve.layout(this.detailed, this.theoryShown, this.history));
       this.paintBackground(this.background.getContext('2d'));
-      this.paintExact(this.exact.getContext('2d'));
+      const over = this.exact.getContext('2d');
+      this.paintExact(over);
+      this.paintLegend(over);
       this.backgroundValid = true;
     }
     const c = this.context;
@@ -183,8 +185,6 @@ export class LightCurveChart {
     this.paintDots(c, steps);
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.drawImage(this.exact, 0, 0);
-    c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
-    this.paintLegend(c);
     this.canvas.setAttribute('aria-label', this.curve.description(this.detailed, this.theoryShown, this.history));
   }
 

@@ -202,14 +202,20 @@ export class Form1 {
       this.markReading(false);
       this.shown = null;
       this.el.Edit3.title = '';
-      await this.pause(level, this.limits.firstRow - 1);
+      if (this.pauseDue(level, this.limits.firstRow - 1))
+        await this.runs.pause(level);
       run.placeLens(...this.positions());
+      // Nothing can move the lens between two pauses, so the rows up to
+      // the next pause are traced in one call, and the browser shows the
+      // progress only where it gets control.
       while (run.tracing()) {
-        if (run.traceRow())
-          await this.pause(level, run.row());
-        this.setProgress(run.progressWidth());
+        if (run.traceToPause() && this.pauseDue(level, run.row())) {
+          this.setProgress(run.progressWidth());
+          await this.runs.pause(level);
+        }
         run.follow(...this.positions());
       }
+      this.setProgress(run.progressWidth());
       run.showPicture(...this.positions());
       this.Button5Click();
       this.MeasureBrightness();
@@ -525,9 +531,11 @@ export class Form1 {
     this.el.Button7.focus();
   }
 
-  async pause(level, row) {
-    this.el.Form1.dispatchEvent(new CustomEvent('lenssim-pause', { detail: { level, row } }));
-    await this.runs.pause(level);
+  // A pause of the run at this level after this row: whether the run
+  // waits there. onPause, if set (by the browser tests), sees every pause
+  // and says whether it has input for this one.
+  pauseDue(level, row) {
+    return (this.onPause?.(level, row) ?? false) || this.runs.due(level);
   }
 
   runFinished() {

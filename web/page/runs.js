@@ -1,5 +1,11 @@
 import { nextTask } from './yield.js';
 
+// A run hands control to the browser at a pause once a frame's time
+// [ms] has passed since the browser last had it: the browser shows
+// nothing more often than that, and input waits no longer than a frame,
+// while a short run is not spent on frames painted between its rows.
+const HandOverAfter = 16;
+
 // The runs in progress, innermost last. A "Start" that arrives while a run
 // pauses begins a run of its own; the paused run goes on only once every
 // run begun after it has finished, as a nested run returns before the
@@ -7,6 +13,7 @@ import { nextTask } from './yield.js';
 export class RunStack {
   constructor() {
     this.runs = [];
+    this.handedOver = 0;
   }
 
   get depth() {
@@ -14,6 +21,9 @@ export class RunStack {
   }
 
   begin() {
+    // A run begins in the task of the input that started it.
+    if (this.runs.length === 0)
+      this.handedOver = performance.now();
     let finish;
     const done = new Promise((resolve) => { finish = resolve; });
     this.runs.push({ done, finish });
@@ -33,10 +43,26 @@ export class RunStack {
       await this.runs[0].done;
   }
 
-  // Hands control to the browser; returns once its input has been handled,
-  // runs started meanwhile included.
+  // Whether the run at this level pauses: the browser is due to get
+  // control, or a run begun since must finish first.
+  due(level) {
+    return this.handOverDue() || this.runs.length > level + 1;
+  }
+
+  handOverDue() {
+    return performance.now() - this.handedOver >= HandOverAfter;
+  }
+
+  // Hands control to the browser when it is due; returns once its input
+  // has been handled, runs started meanwhile included.
   async pause(level) {
-    await nextTask();
+    if (this.handOverDue()) {
+      await nextTask();
+      this.handedOver = performance.now();
+    } else {
+      // Input already queued is taken before the run goes on.
+      await null;
+    }
     while (this.runs.length > level + 1)
       await this.runs[this.runs.length - 1].done;
   }

@@ -31,7 +31,11 @@ window.exerciser = (() => {
       this.counters = { actions: 0, steps: 0, duringRun: 0, nestedStarts: 0, pictures: 0, picturesDuringRun: 0, runs: 0,
         displaysCompared: 0, restarts: 0 };
       el('Form1').addEventListener('lenssim-runfinished', () => this.checkRun());
-      el('Button1').addEventListener('click', () => { this.counters.nestedStarts += form().runs.depth > 1; });
+      // Counted as the click begins, before the Start it makes (which may finish at once).
+      document.addEventListener('click', (event) => {
+        if (event.target === el('Button1'))
+          this.counters.nestedStarts += form().runs.depth > 0;
+      }, { capture: true });
     }
 
     pick(lo, hi) {

@@ -118,9 +118,9 @@ const blur = () => page.evaluate(() => document.activeElement.blur());
 test('single keys: S, L, A, K, V, 1 and 2 act as their buttons, where no field takes the key', async () => {
   await openProgram();
   await blur();
-  let done = page.evaluate(() => testing.whenRunFinished());
+  await page.evaluate(() => testing.arm('run', testing.whenRunFinished()));
   await page.keyboard.press('s');
-  await done;
+  await page.evaluate(() => testing.armed('run'));
   assert.equal((await state()).edit3, '1,67');
   await page.keyboard.press('L');
   assert.ok(await page.evaluate(() => testing.canvasBlank()), 'L wipes');
@@ -224,9 +224,9 @@ test('an English page takes the English keys and lists them', async () => {
     document.getElementById('Button7').click();
   });
   await blur();
-  const done = page.evaluate(() => testing.whenRunFinished());
+  await page.evaluate(() => testing.arm('run', testing.whenRunFinished()));
   await page.keyboard.press('s');
-  await done;
+  await page.evaluate(() => testing.armed('run'));
   await page.keyboard.press('l');
   assert.equal(await page.evaluate(() => testing.canvasBlank()), false, 'L is no key in English');
   await page.keyboard.press('c');

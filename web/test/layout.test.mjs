@@ -149,9 +149,9 @@ test('with a coarse pointer every button is at least 44 × 44 and each slider 44
       assert.ok(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), where);
       const first = await targets();
       await page.tap('#Button7');
-      const done = page.evaluate(() => testing.whenRunFinished());
+      await page.evaluate(() => testing.arm('run', testing.whenRunFinished()));
       await page.tap('#Button1');
-      await done;
+      await page.evaluate(() => testing.armed('run'));
       assert.equal((await page.evaluate(() => testing.state())).edit3, '1,67', where);
       await page.tap('#KeysButton');
       const program = await targets();

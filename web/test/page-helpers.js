@@ -8,6 +8,18 @@ window.testing = (() => {
     return new Promise((resolve) => el('Form1').addEventListener('lenssim-runfinished', resolve, { once: true }));
   }
 
+  // What a test waits for after input it sends from outside the page, set
+  // up before the input: a run may finish within the input's own task.
+  const armed = new Map();
+  function arm(name, promise) {
+    armed.set(name, promise);
+  }
+  function armed_(name) {
+    const promise = armed.get(name);
+    armed.delete(name);
+    return promise;
+  }
+
   async function start() {
     const done = whenRunFinished();
     el('Button1').click();
@@ -103,14 +115,19 @@ window.testing = (() => {
 
   // Steps to take at the n-th pause of runs from now on, counting every
   // pause of every run. A step is taken once the run has handed control
-  // back, as input that the browser delivers in the pause.
+  // back, as input that the browser delivers in the pause: the run waits
+  // at a pause with a step.
   let pauses = 0;
   const posted = [];
-  el('Form1').addEventListener('lenssim-pause', () => {
+  globalThis.lenssim.onPause = () => {
     pauses += 1;
-    while (posted.length > 0 && posted[0].at <= pauses)
+    let any = false;
+    while (posted.length > 0 && posted[0].at <= pauses) {
       queueMicrotask(posted.shift().run);
-  });
+      any = true;
+    }
+    return any;
+  };
   function atPause(n, run) {
     posted.push({ at: pauses + n, run });
     posted.sort((a, b) => a.at - b.at);
@@ -321,7 +338,7 @@ window.testing = (() => {
     return problems;
   }
 
-  return { shownTexts, layoutProblems, start, whenRunFinished, whenPassageEnds, passage, atPassageStep, passageReadings,
+  return { shownTexts, layoutProblems, start, whenRunFinished, arm, armed: armed_, whenPassageEnds, passage, atPassageStep, passageReadings,
     canvasDigest, digest, choosePicture, whenPictureFile, dropFile, litPixels, setBar, atPause, pending, runNextPending, state, canvasPixels,
     pngPixels, firstDifference, compareCanvas, compareWork, canvasBlank, workMatchesSingleTrace, singleTrace,
     workPicture };

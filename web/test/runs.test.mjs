@@ -116,11 +116,12 @@ for (const { name, steps, final, grayRing = false, nested = false } of DuringRun
       const seen = [];
       for (const [at, what, id, value] of steps) {
         testing.atPause(at, () => {
+          // The depth a Start begins at: a second Start may finish before the click returns.
+          seen.push(globalThis.lenssim.runs.depth + (what === 'bar' ? 0 : 1));
           if (what === 'bar')
             testing.setBar(id, value);
           else
             document.getElementById('Button1').click();
-          seen.push(globalThis.lenssim.runs.depth);
         });
       }
       await testing.start();
