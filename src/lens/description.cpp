@@ -1,5 +1,7 @@
 #include "description.h"
 
+#include "trace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,34 +30,13 @@ struct Box {
     }
 };
 
-Box LitBox(const Picture &work)
+Box BoxAround(const Picture &work)
 {
-    constexpr int W = Picture::Width, H = Picture::Height;
-    int left = W, right = -1, top = H, bottom = -1;
-    for (int y = 0; y < H; ++y) {
-        const std::uint32_t *row = work.bits() + std::size_t(y) * W;
-        // Most rows are dark: a test of the whole row first, without branches.
-        std::uint32_t any = 0;
-        for (int x = 0; x < W; ++x)
-            any |= row[x];
-        if (!Picture::isLit(any))
-            continue;
-        int first = 0, last = W - 1;
-        while (!Picture::isLit(row[first]))
-            ++first;
-        while (!Picture::isLit(row[last]))
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (right < 0)
+    const SourceBox lit = LitBox(work);
+    if (lit.x0 > lit.x1)
         return {};
-    left = std::max(0, left - 1);
-    top = std::max(0, top - 1);
-    right = std::min(W - 1, right + 1);
-    bottom = std::min(H - 1, bottom + 1);
+    const int left = std::max(0, lit.x0 - 1), top = std::max(0, lit.y0 - 1);
+    const int right = std::min(Picture::Width - 1, lit.x1 + 1), bottom = std::min(Picture::Height - 1, lit.y1 + 1);
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -70,7 +51,7 @@ struct Groups {
 Groups LabelGroups(const Picture &work)
 {
     Groups groups;
-    const Box &box = groups.box = LitBox(work);
+    const Box &box = groups.box = BoxAround(work);
     const int size = box.width * box.height;
     groups.label.assign(std::size_t(size), Unlabelled);
     groups.members.emplace_back();

@@ -28,45 +28,6 @@ void TraceRow(LensState &s, int i)
     }
 }
 
-// Around the source's non-black pixels. A ray landing outside reads black,
-// or off the picture the invalid colour, and both are written as black.
-LENS_VECTOR_CLONES SourceBox LitBox(const Picture &picture)
-{
-    SourceBox box{Picture::Width, -1, Picture::Height, -1};
-    // The lit rows OR-ed together, column by column.
-    std::uint32_t columns[Picture::Width] = {};
-    for (int y = 0; y < Picture::Height; ++y) {
-        const std::uint32_t *row = picture.bits() + y * Picture::Width;
-        // Independent partial results, so that loads need not wait on each other.
-        constexpr int Lanes = 32;
-        std::uint32_t partial[Lanes] = {};
-        int x = 0;
-        for (; x + Lanes <= Picture::Width; x += Lanes)
-            for (int k = 0; k < Lanes; ++k)
-                partial[k] |= row[x + k];
-        std::uint32_t any = 0;
-        for (; x < Picture::Width; ++x)
-            any |= row[x];
-        for (int k = 0; k < Lanes; ++k)
-            any |= partial[k];
-        if (!(any & ColourBits))
-            continue;
-        for (x = 0; x < Picture::Width; ++x)
-            columns[x] |= row[x];
-        box.y0 = std::min(box.y0, y);
-        box.y1 = y;
-    }
-    if (box.y0 > box.y1)
-        return box;
-    box.x0 = 0;
-    while (!(columns[box.x0] & ColourBits))
-        ++box.x0;
-    box.x1 = Picture::Width - 1;
-    while (!(columns[box.x1] & ColourBits))
-        --box.x1;
-    return box;
-}
-
 // One stretch of a row: each pixel black, or the source pixel if its ray
 // lands in the lit box, given relative to the lens. Hits and misses mix
 // unpredictably near the ring, so there are no branches.
@@ -189,6 +150,35 @@ LENS_VECTOR_CLONES void TraceMappedRow(const RayMap &map, LensState &s, int i, c
 }
 
 } // namespace
+
+SourceBox LitBox(const Picture &picture)
+{
+    SourceBox box{Picture::Width, -1, Picture::Height, -1};
+    // The lit rows OR-ed together, column by column. Plain loops, which
+    // compilers vectorise for the desktop and for WebAssembly alike.
+    std::uint32_t columns[Picture::Width] = {};
+    for (int y = 0; y < Picture::Height; ++y) {
+        const std::uint32_t *row = picture.bits() + y * Picture::Width;
+        std::uint32_t any = 0;
+        for (int x = 0; x < Picture::Width; ++x)
+            any |= row[x];
+        if (!(any & ColourBits))
+            continue;
+        for (int x = 0; x < Picture::Width; ++x)
+            columns[x] |= row[x];
+        box.y0 = std::min(box.y0, y);
+        box.y1 = y;
+    }
+    if (box.y0 > box.y1)
+        return box;
+    box.x0 = 0;
+    while (!(columns[box.x0] & ColourBits))
+        ++box.x0;
+    box.x1 = Picture::Width - 1;
+    while (!(columns[box.x1] & ColourBits))
+        --box.x1;
+    return box;
+}
 
 RowTracer::RowTracer(LensState &state) : state_(state), map_(RayMapFor(state)), lit_(LitBox(state.SourcePicture)) {}
 

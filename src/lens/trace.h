@@ -19,6 +19,11 @@ struct SourceBox {
     int x0, x1, y0, y1;
 };
 
+// Around the picture's non-black pixels. A ray landing outside the
+// source's box reads black, or off the picture the invalid colour, and
+// both are written as black.
+SourceBox LitBox(const Picture &picture);
+
 // One pass of the rows that can pause after any row and go on later, as
 // the web page needs it: a few rows per browser task. The offsets are read
 // from the state at each row, so a move between rows takes effect at once.

@@ -46,7 +46,10 @@ export class LightCurveChart {
     // beneath the dots, and the exact curves and the legend over them.
     this.background = document.createElement('canvas');
     this.exact = document.createElement('canvas');
-    for (const c of [canvas, this.background, this.exact]) {
+    // The measured dots so far, each painted once.
+    this.dotsLayer = document.createElement('canvas');
+    this.dotsPainted = 0;
+    for (const c of [canvas, this.background, this.exact, this.dotsLayer]) {
       c.width = Width * this.ratio;
       c.height = Height * this.ratio;
     }
@@ -173,6 +176,7 @@ export class LightCurveChart {
       const over = this.exact.getContext('2d');
       this.paintExact(over);
       this.paintLegend(over);
+      this.dotsPainted = 0;
       this.backgroundValid = true;
     }
     const c = this.context;
@@ -182,8 +186,9 @@ export class LightCurveChart {
     // The core's views stay valid only until the next call into it.
     const steps = this.curve.steps();
     this.paintCursor(c, steps);
-    this.paintDots(c, steps);
+    this.paintNewDots(steps);
     c.setTransform(1, 0, 0, 1, 0, 0);
+    c.drawImage(this.dotsLayer, 0, 0);
     c.drawImage(this.exact, 0, 0);
     this.canvas.setAttribute('aria-label', this.curve.description(this.detailed, this.theoryShown, this.history));
   }
@@ -343,6 +348,22 @@ export class LightCurveChart {
       });
       c.fill();
     });
+  }
+
+  // The dots measured since the last call, onto the dots' layer, which
+  // starts afresh with every new layout.
+  paintNewDots(steps) {
+    const c = this.dotsLayer.getContext('2d');
+    if (this.dotsPainted === 0) {
+      c.setTransform(1, 0, 0, 1, 0, 0);
+      c.clearRect(0, 0, this.dotsLayer.width, this.dotsLayer.height);
+    }
+    c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
+    const from = this.dotsPainted;
+    const part = (values) => values.slice(from);
+    this.paintDots(c, { positions: part(steps.positions), measured: part(steps.measured),
+      discResiduals: part(steps.discResiduals), ownLensResiduals: part(steps.ownLensResiduals) });
+    this.dotsPainted = steps.positions.length;
   }
 
   paintDots(c, steps) {
