@@ -51,6 +51,14 @@ Reading RunAt(LensState &state, Canvas &display, ScrollPositions at)
     return ReadingOf(state, at);
 }
 
+Reading PassageStep(LensState &state, Canvas &display, ScrollPositions at)
+{
+    NoDisplay traced;
+    const Reading reading = RunAt(state, traced, at);
+    DrawRunOverlays(state, display, at);
+    return reading;
+}
+
 std::vector<Reading> Sweep(LensState &state, int scrollY)
 {
     NoDisplay display;

@@ -47,6 +47,11 @@ Reading ReadingOf(const LensState &state, ScrollPositions at);
 // "Start" at these positions without its pauses, and its reading.
 Reading RunAt(LensState &state, Canvas &display, ScrollPositions at);
 
+// A step of a passage: what "Start" leaves on the display at these
+// positions, overlays included, and its reading. The display is not wiped
+// first, since the picture drawn over it covers it whole.
+Reading PassageStep(LensState &state, Canvas &display, ScrollPositions at);
+
 // A passage: every position of the horizontal scroll bar, left to right,
 // at the vertical position scrollY.
 std::vector<Reading> Sweep(LensState &state, int scrollY);

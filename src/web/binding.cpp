@@ -262,8 +262,8 @@ EMSCRIPTEN_BINDINGS(lenssim)
     function("runAt", +[](lens::LensState &s, lens::DisplayLayer &layer, int x, int y) {
         return lens::RunAt(s, layer, At(x, y));
     });
-    function("drawRunOverlays", +[](lens::LensState &s, lens::DisplayLayer &layer, int x, int y) {
-        lens::DrawRunOverlays(s, layer, At(x, y));
+    function("passageStep", +[](lens::LensState &s, lens::DisplayLayer &layer, int x, int y) {
+        return lens::PassageStep(s, layer, At(x, y));
     });
     function("readingOf", +[](const lens::LensState &s, int x, int y) { return lens::ReadingOf(s, At(x, y)); });
     function("readingText", &lens::ReadingText);

@@ -463,9 +463,7 @@ export class Form1 {
   // One step of a passage: what "Start" leaves at these positions, traced
   // without pauses. Only the core's state changes; showPassageStep shows it.
   passageStep(x, y) {
-    const reading = this.core.runAt(this.state, this.layer, x, y);
-    this.core.drawRunOverlays(this.state, this.layer, x, y);
-    return reading;
+    return this.core.passageStep(this.state, this.layer, x, y);
   }
 
   showPassageStep(reading) {

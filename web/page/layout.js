@@ -44,10 +44,19 @@ export class Layout {
     };
     window.addEventListener('resize', refit);
     // A panel of the side shown or hidden, or a text in it that wraps
-    // anew, changes what fits.
-    const panels = new ResizeObserver(refit);
+    // anew, changes what fits; not the sizes the last fit left, which
+    // the observer reports first.
+    this.fitted = new Map();
+    const panels = new ResizeObserver((entries) => {
+      if (entries.some(({ target }) => this.fitted.get(target) !== Layout.size(target)))
+        refit();
+    });
     for (const panel of this.el('Side').children)
       panels.observe(panel);
+  }
+
+  static size(element) {
+    return `${element.clientWidth}×${element.clientHeight}`;
   }
 
   apply(arrangement, scale) {
@@ -134,6 +143,8 @@ export class Layout {
     this.apply(best.arrangement, best.scale);
     const ratio = window.devicePixelRatio || 1;
     this.el('StageBox').classList.toggle('crisp', best.scale * ratio >= 1);
+    for (const panel of this.el('Side').children)
+      this.fitted.set(panel, Layout.size(panel));
     if (best.scale !== this.scale) {
       this.scale = best.scale;
       this.onChange(best.scale);

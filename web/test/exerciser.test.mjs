@@ -82,7 +82,22 @@ async function pageState(page) {
       passage: lenssim.passage.running, dialog: document.getElementById('KeysDialog').open,
       focus: document.activeElement?.id })), 10000);
   } catch (error) {
-    return `the page does not answer at all (${error.message})`;
+    return `the page does not answer at all (${error.message}); ${await stuckAt(page)}`;
+  }
+}
+
+// Where the page's script is stuck, from the debugger's pause.
+async function stuckAt(page) {
+  try {
+    const cdp = await page.createCDPSession();
+    await answered(page, cdp.send('Debugger.enable'), 5000);
+    const paused = new Promise((resolve) => cdp.once('Debugger.paused', resolve));
+    await answered(page, cdp.send('Debugger.pause'), 5000);
+    const { callFrames } = await answered(page, paused, 5000);
+    return `script stuck in ${callFrames.slice(0, 12).map((f) =>
+      `${f.functionName || '(anonymous)'}:${f.location.lineNumber + 1}:${f.location.columnNumber + 1}`).join(' < ')}`;
+  } catch (error) {
+    return `no script to pause (${error.message})`;
   }
 }
 

@@ -126,9 +126,11 @@ export class RealInput {
   async dragLens(at, by) {
     const start = this.pointIn(at.StageBox);
     const moves = [];
+    // A finger stays on the screen; the browser refuses a touch beyond it.
+    const { width, height } = this.viewport;
     for (let k = this.pick(0, 5), { x, y } = start; k > 0; --k) {
-      x += this.pick(-80, 80);
-      y += this.pick(-60, 60);
+      x = Math.min(width - 1, Math.max(0, x + this.pick(-80, 80)));
+      y = Math.min(height - 1, Math.max(0, y + this.pick(-60, 60)));
       moves.push({ x, y });
     }
     if (by === 'mouse') {
