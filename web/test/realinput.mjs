@@ -124,13 +124,16 @@ export class RealInput {
   }
 
   async dragLens(at, by) {
-    const start = this.pointIn(at.StageBox);
-    const moves = [];
-    // A finger stays on the screen; the browser refuses a touch beyond it.
+    // A finger stays on the screen, where the display may be scrolled
+    // away; the browser refuses a touch beyond the screen and then takes no
+    // input at all.
     const { width, height } = this.viewport;
+    const onScreen = ({ x, y }) => (by === 'mouse' ? { x, y }
+      : { x: Math.min(width - 1, Math.max(0, x)), y: Math.min(height - 1, Math.max(0, y)) });
+    const start = onScreen(this.pointIn(at.StageBox));
+    const moves = [];
     for (let k = this.pick(0, 5), { x, y } = start; k > 0; --k) {
-      x = Math.min(width - 1, Math.max(0, x + this.pick(-80, 80)));
-      y = Math.min(height - 1, Math.max(0, y + this.pick(-60, 60)));
+      ({ x, y } = onScreen({ x: x + this.pick(-80, 80), y: y + this.pick(-60, 60) }));
       moves.push({ x, y });
     }
     if (by === 'mouse') {
