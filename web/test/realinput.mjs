@@ -146,9 +146,19 @@ export class RealInput {
     } else {
       const touch = this.page.touchscreen;
       await touch.touchStart(start.x, start.y);
-      for (const point of moves)
-        await touch.touchMove(point.x, point.y);
-      await touch.touchEnd();
+      try {
+        for (const point of moves)
+          await touch.touchMove(point.x, point.y);
+        await touch.touchEnd();
+      } catch (error) {
+        // The browser may end a touch itself (touchcancel); it then refuses
+        // the finger's further moves, as a screen takes no more from it.
+        if (!/Internal error/.test(error.message))
+          throw error;
+        if (touch.touches.length > 0)
+          await touch.touchEnd().catch(() => {});
+        return `touch drag on the display from ${start.x.toFixed(0)}, ${start.y.toFixed(0)}, ended by the browser`;
+      }
     }
     return `${by} drag on the display from ${start.x.toFixed(0)}, ${start.y.toFixed(0)} through `
       + `${moves.map((p) => `${p.x.toFixed(0)}, ${p.y.toFixed(0)}`).join('; ') || 'nothing'}`;
