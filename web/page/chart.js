@@ -334,18 +334,19 @@ export class LightCurveChart {
     });
   }
 
-  dots(c, panel, look, positions, values) {
+  // The dots from the from-th on.
+  dots(c, panel, look, positions, values, from = 0) {
     const y = panel === Lower ? this.lowerY : this.upperY;
     this.clipped(c, panel, () => {
       c.fillStyle = css(look.colour);
       c.beginPath();
-      values.forEach((v, k) => {
-        if (!Number.isFinite(v))
-          return;
-        const px = this.x(positions[k]), py = y(v);
+      for (let k = from; k < values.length; ++k) {
+        if (!Number.isFinite(values[k]))
+          continue;
+        const px = this.x(positions[k]), py = y(values[k]);
         c.moveTo(px + look.size, py);
         c.arc(px, py, look.size, 0, 2 * Math.PI);
-      });
+      }
       c.fill();
     });
   }
@@ -360,19 +361,13 @@ export class LightCurveChart {
     }
     c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
     const from = this.dotsPainted;
-    const part = (values) => values.slice(from);
-    this.paintDots(c, { positions: part(steps.positions), measured: part(steps.measured),
-      discResiduals: part(steps.discResiduals), ownLensResiduals: part(steps.ownLensResiduals) });
-    this.dotsPainted = steps.positions.length;
-  }
-
-  paintDots(c, steps) {
     const layout = this.layout;
-    this.dots(c, this.upper, layout.measured.look, steps.positions, steps.measured);
-    if (!this.lower)
-      return;
-    this.dots(c, Lower, layout.discResidual.look, steps.positions, steps.discResiduals);
-    this.dots(c, Lower, layout.ownLensResidual.look, steps.positions, steps.ownLensResiduals);
+    this.dots(c, this.upper, layout.measured.look, steps.positions, steps.measured, from);
+    if (this.lower) {
+      this.dots(c, Lower, layout.discResidual.look, steps.positions, steps.discResiduals, from);
+      this.dots(c, Lower, layout.ownLensResidual.look, steps.positions, steps.ownLensResiduals, from);
+    }
+    this.dotsPainted = steps.positions.length;
   }
 
   paintCursor(c, steps) {

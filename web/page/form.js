@@ -188,8 +188,9 @@ export class Form1 {
     this.placeMarker();
   }
 
-  // "Start", as the core's run lays it out. The browser gets control after
-  // "wait" and wherever the run says a pause is due; when the lens has
+  // "Start", as the core's run lays it out. The browser may get control
+  // after "wait" and wherever the run says a pause is due (the run stack
+  // says whether it does); when the lens has
   // moved or the picture changed meanwhile the rows start over, so the
   // finished picture, the overlays and the reading belong to the position
   // the scroll bars hold and the picture the menu shows at the end.

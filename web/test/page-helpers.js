@@ -10,13 +10,13 @@ window.testing = (() => {
 
   // What a test waits for after input it sends from outside the page, set
   // up before the input: a run may finish within the input's own task.
-  const armed = new Map();
+  const waits = new Map();
   function arm(name, promise) {
-    armed.set(name, promise);
+    waits.set(name, promise);
   }
-  function armed_(name) {
-    const promise = armed.get(name);
-    armed.delete(name);
+  function armed(name) {
+    const promise = waits.get(name);
+    waits.delete(name);
     return promise;
   }
 
@@ -338,7 +338,7 @@ window.testing = (() => {
     return problems;
   }
 
-  return { shownTexts, layoutProblems, start, whenRunFinished, arm, armed: armed_, whenPassageEnds, passage, atPassageStep, passageReadings,
+  return { shownTexts, layoutProblems, start, whenRunFinished, arm, armed, whenPassageEnds, passage, atPassageStep, passageReadings,
     canvasDigest, digest, choosePicture, whenPictureFile, dropFile, litPixels, setBar, atPause, pending, runNextPending, state, canvasPixels,
     pngPixels, firstDifference, compareCanvas, compareWork, canvasBlank, workMatchesSingleTrace, singleTrace,
     workPicture };
