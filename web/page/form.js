@@ -36,9 +36,11 @@ export class Form1 {
   // carried: the pictures the page carries, by their values in the menu,
   // each {value, nameKey, bytes}; the star, "stern", lies behind the lens
   // at first. The core's lens state and drawing layer live as long as the
-  // page; its texts are those of the language given.
-  constructor(core, carried, language) {
+  // page; its texts are those of the language given. browserSeparator: the
+  // browser's decimal separator.
+  constructor(core, carried, language, browserSeparator) {
     this.core = core;
+    this.browserSeparator = browserSeparator;
     this.limits = core.constants();
     this.star = carried.get('stern');
     this.picture = this.star;
@@ -104,7 +106,7 @@ export class Form1 {
   useLanguage(language) {
     this.texts?.delete();
     this.language = language;
-    this.decimalSeparator = decimalSeparator(this.core, language);
+    this.decimalSeparator = decimalSeparator(this.core, language, this.browserSeparator);
     this.texts = new this.core.Texts(language, this.decimalSeparator);
     localise(document, this.texts, language);
   }

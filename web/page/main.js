@@ -1,19 +1,13 @@
 import { loadCore, webAssemblyMissing } from './core.js';
 import { Form1 } from './form.js';
 import { Layout } from './layout.js';
-import { carriedPicture } from './pictures.js';
-import { chosenLanguage } from './texts.js';
+import { carriedPictures, decodedPicture } from './pictures.js';
+import { browserDecimalSeparator, chosenLanguage } from './texts.js';
 
 // The pictures the page carries, by their values in the picture menu, with
-// the keys of their names.
+// the keys of their names and the ids of their <img>s.
 const Carried = [['stern', 'picture.name.star', 'Image1'], ['gitter', 'picture.name.grid', 'Image5'],
   ['galaxie', 'picture.name.galaxy', 'Image6'], ['kleinerstern', 'picture.name.smallstar', 'Image7']];
-
-async function carriedPictures() {
-  const pictures = await Promise.all(Carried.map(async ([value, nameKey, id]) =>
-    ({ value, nameKey, bytes: await carriedPicture(document.getElementById(id)) })));
-  return new Map(pictures.map((picture) => [picture.value, picture]));
-}
 
 // What the page says when it cannot start, in every language it carries,
 // written in by the build: for before the core has loaded, or when it
@@ -37,9 +31,13 @@ async function start() {
     fail(language, 'page.failure.noWasm');
     return;
   }
+  // The star lies behind the lens at first; the other pictures are decoded
+  // while the first page is read.
+  const pictures = carriedPictures(Carried);
   try {
-    const [core, pictures] = await Promise.all([loadCore(), carriedPictures()]);
-    form = new Form1(core, pictures, language);
+    const [core, , separator] = await Promise.all([loadCore(), decodedPicture(pictures.get('stern')),
+      browserDecimalSeparator()]);
+    form = new Form1(core, pictures, language, separator);
     form.rescaled(layout.scale);
     // For the browser tests and the console.
     globalThis.lenssim = form;
@@ -49,7 +47,6 @@ async function start() {
   }
   document.getElementById('Form1').inert = false;
   document.getElementById('Button7').focus();
-  document.documentElement.dataset.state = 'ready';
   performance.mark('lenssim-ready');
   // The ray map the first "Start" would build, built while the first page
   // is read, so that the first Start takes no longer than any other.
@@ -58,6 +55,9 @@ async function start() {
     requestIdleCallback(prepare, { timeout: 500 });
   else
     setTimeout(prepare);
+  await Promise.all([...pictures.values()].map(decodedPicture));
+  // Everything loaded: for the browser tests.
+  document.documentElement.dataset.state = 'ready';
 }
 
 start();

@@ -1,4 +1,4 @@
-import { PictureRefused, ownPicture, quotedName } from './pictures.js';
+import { PictureRefused, decodedPicture, ownPicture, quotedName } from './pictures.js';
 
 // The picture menu: the pictures the page carries, and the user's own once
 // there is one, picked through the button "Eigenes Bild …" beside the menu
@@ -36,11 +36,25 @@ export class PictureMenu {
     this.acceptDrops(form.el.Panel1);
   }
 
+  // A carried picture chosen before the page has decoded it comes once it
+  // has, unless another choice came first.
   chosen() {
     const value = this.menu.value;
-    this.requests += 1;
+    const request = ++this.requests;
     this.message.textContent = '';
-    this.form.changePicture(value === OwnValue ? this.own : this.carried.get(value));
+    const picture = value === OwnValue ? this.own : this.carried.get(value);
+    if (picture.bytes) {
+      this.changeTo(picture);
+      return;
+    }
+    decodedPicture(picture).then(() => {
+      if (request === this.requests)
+        this.changeTo(picture);
+    });
+  }
+
+  changeTo(picture) {
+    this.form.changePicture(picture);
     this.showCurrent();
   }
 
@@ -74,8 +88,7 @@ export class PictureMenu {
     this.own = { value: OwnValue, title: file.name, bytes };
     this.ownOption ??= this.menu.appendChild(new Option('', OwnValue));
     this.ownOption.textContent = quotedName(this.form, file.name);
-    this.form.changePicture(this.own);
-    this.showCurrent();
+    this.changeTo(this.own);
     this.taken('');
   }
 

@@ -35,7 +35,7 @@ function drawn(bitmap, box) {
 }
 
 // A picture the page carries, from its <img>'s inlined data.
-export async function carriedPicture(image) {
+async function carriedPicture(image) {
   const blob = await (await fetch(image.src)).blob();
   const bitmap = await createImageBitmap(blob, DecodeOptions);
   try {
@@ -43,6 +43,22 @@ export async function carriedPicture(image) {
   } finally {
     bitmap.close();
   }
+}
+
+// The pictures the page carries, from [value, nameKey, id of the <img>]:
+// each {value, nameKey, bytes}, its bytes null until decodedPicture has
+// decoded it.
+export function carriedPictures(list) {
+  return new Map(list.map(([value, nameKey, id]) => [value, { value, nameKey, bytes: null, imageId: id }]));
+}
+
+// The carried picture, its bytes decoded (once).
+export function decodedPicture(picture) {
+  picture.decoding ??= carriedPicture(document.getElementById(picture.imageId)).then((bytes) => {
+    picture.bytes = bytes;
+    return picture;
+  });
+  return picture.decoding;
 }
 
 // The size the file's header gives, or null where the browser cannot read

@@ -31,14 +31,39 @@ export function keepLanguage(language) {
   }
 }
 
-// German follows the browser's decimal separator, as the desktop window
-// follows the system's; every other language writes numbers its own way,
-// as its catalogue says.
-export function decimalSeparator(core, language) {
-  if (language !== core.languages()[0])
-    return core.ownDecimalPoint(language);
+// The browser's decimal separator. Looking it up loads the browser's number
+// formats, which takes a slow laptop a fifth of a second of the page's own
+// time; a worker looks it up while the page loads, and the page itself only
+// where no worker starts.
+function lookUpSeparator() {
   const part = new Intl.NumberFormat().formatToParts(1.5).find((p) => p.type === 'decimal');
   return part ? part.value : '.';
+}
+
+export function browserDecimalSeparator() {
+  let worker, url;
+  try {
+    url = URL.createObjectURL(new Blob([`postMessage((${lookUpSeparator})())`], { type: 'text/javascript' }));
+    worker = new Worker(url);
+  } catch {
+    return Promise.resolve(lookUpSeparator());
+  } finally {
+    URL.revokeObjectURL(url);
+  }
+  return new Promise((resolve) => {
+    worker.onmessage = (event) => resolve(typeof event.data === 'string' ? event.data : lookUpSeparator());
+    worker.onerror = (event) => {
+      event.preventDefault();
+      resolve(lookUpSeparator());
+    };
+  }).finally(() => worker.terminate());
+}
+
+// German follows the browser's decimal separator (browserSeparator), as the
+// desktop window follows the system's; every other language writes numbers
+// its own way, as its catalogue says.
+export function decimalSeparator(core, language, browserSeparator) {
+  return language === core.languages()[0] ? browserSeparator : core.ownDecimalPoint(language);
 }
 
 // The pictures with words drawn in, in the language's version where the
