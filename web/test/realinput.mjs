@@ -123,10 +123,17 @@ export class RealInput {
       + `${moves.map((p) => `${p.x.toFixed(0)}, ${p.y.toFixed(0)}`).join('; ') || 'nothing'}`;
   }
 
+  // A finger drags the lens where a user's would: on the display, which
+  // is scrolled into view first (by the mouse wheel) when the page has
+  // been scrolled away from it. A finger put down elsewhere would scroll
+  // the page, which after some thousand such drags left the headless
+  // browser taking no input at all.
   async dragLens(at, by) {
-    // A finger stays on the screen, where the display may be scrolled
-    // away; the browser refuses a touch beyond the screen and then takes no
-    // input at all.
+    if (by === 'touch') {
+      at = await this.displayInView(at);
+      if (!at.StageBox)
+        return 'touch drag skipped: no display shown';
+    }
     const { width, height } = this.viewport;
     const onScreen = ({ x, y }) => (by === 'mouse' ? { x, y }
       : { x: Math.min(width - 1, Math.max(0, x)), y: Math.min(height - 1, Math.max(0, y)) });
@@ -162,6 +169,19 @@ export class RealInput {
     }
     return `${by} drag on the display from ${start.x.toFixed(0)}, ${start.y.toFixed(0)} through `
       + `${moves.map((p) => `${p.x.toFixed(0)}, ${p.y.toFixed(0)}`).join('; ') || 'nothing'}`;
+  }
+
+  // The targets' boxes once the display lies wholly in view, or as they
+  // were when the wheel cannot bring it there.
+  async displayInView(at) {
+    const box = at.StageBox;
+    if (!box || (box.y >= 0 && box.y + box.height <= this.viewport.height))
+      return at;
+    await this.page.mouse.move(this.viewport.width / 2, this.viewport.height / 2);
+    await this.page.mouse.wheel({ deltaY: box.y - Math.max(0, (this.viewport.height - box.height) / 2) });
+    await this.page.waitForFunction((top) => document.getElementById('StageBox').getBoundingClientRect().y !== top,
+      { timeout: 2000 }, box.y).catch(() => {});
+    return boxes(this.page);
   }
 
   // A slider clicked (which moves it, as a user's click does), then keys on it.
