@@ -309,7 +309,7 @@ void LightCurve::addEarlier(LightCurveLayout &layout, const ChartOptions &option
         layout.earlier.push_back({DotLook(EarlierColour(int(k)), 1.6), PeakLabel(texts_, passes[k].peak)});
         layout.legend.push_back(layout.earlier.back());
     }
-    layout.peak = PeakSentence(texts_, peak_);
+    layout.peak = peakSentence();
 }
 
 double LightCurve::earlierHighest(const ChartOptions &options)
@@ -351,9 +351,14 @@ std::string LightCurve::description(const ChartOptions &options) const
         + peaks;
 }
 
+std::string LightCurve::peakSentence() const
+{
+    return PeakSentence(texts_, peak_);
+}
+
 std::string LightCurve::peaks(const ChartOptions &options) const
 {
-    std::string sentences = PeakSentence(texts_, peak_);
+    std::string sentences = peakSentence();
     std::vector<std::string> earlier;
     if (options.earlier)
         for (const KeptPass &pass : options.earlier->passes())

@@ -228,6 +228,9 @@ public:
     std::string description(const ChartOptions &options) const;
     // The peaks in a sentence each: this pass's, then the earlier ones'.
     std::string peaks(const ChartOptions &options) const;
+    // This pass's peak as the chart writes it above its upper panel (the
+    // layout's peak), empty before a step has been measured.
+    std::string peakSentence() const;
 
     const Passage &passage() const { return passage_; }
     const PassPeak &peak() const { return peak_; }

@@ -482,6 +482,7 @@ EMSCRIPTEN_BINDINGS(lenssim_lightcurve)
         .function("layout", &LayoutOf)
         .function("description", &DescriptionOf)
         .function("peaks", &PeaksOf)
+        .function("peakSentence", &lens::LightCurve::peakSentence)
         .function("samples", &SamplesOf)
         .function("steps", &StepsOf);
     function("exactCurvesFor", &ExactCurvesFor, allow_raw_pointers());

@@ -49,6 +49,8 @@ export class LightCurveChart {
     // The measured dots so far, each painted once.
     this.dotsLayer = document.createElement('canvas');
     this.dotsPainted = 0;
+    // The steps and the cursor's place [CSS pixels] the canvas shows, once drawn.
+    this.shown = null;
     for (const c of [canvas, this.background, this.exact, this.dotsLayer]) {
       c.width = Width * this.ratio;
       c.height = Height * this.ratio;
@@ -72,6 +74,7 @@ export class LightCurveChart {
   }
 
   showEmpty() {
+    this.shown = null;
     this.useLayout(this.core.emptyLightCurveLayout(this.texts, this.detailed));
     const c = this.context;
     this.paintFrames(c);
@@ -170,7 +173,8 @@ export class LightCurveChart {
   }
 
   draw() {
-    if (!this.backgroundValid) {
+    const full = !this.backgroundValid;
+    if (full) {
       this.useLayout(this.curve.layout(this.detailed, this.theoryShown, this.history));
       this.paintBackground(this.background.getContext('2d'));
       const over = this.exact.getContext('2d');
@@ -179,18 +183,65 @@ export class LightCurveChart {
       this.dotsPainted = 0;
       this.backgroundValid = true;
     }
-    const c = this.context;
-    c.setTransform(1, 0, 0, 1, 0, 0);
-    c.drawImage(this.background, 0, 0);
-    c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
+    // The present pass's peak changes with its steps, the layout not.
+    const peak = this.curve.peakSentence();
     // The core's views stay valid only until the next call into it.
     const steps = this.curve.steps();
-    this.paintCursor(c, steps);
+    const count = steps.positions.length;
+    const cursor = count > 0 ? this.x(steps.positions[count - 1]) : null;
+    // One step on from the last drawing, in the same layout, changes only
+    // the strips around the cursor's last place and its new one, where the
+    // new dots lie, and the peak's line when the peak moved.
+    const last = this.shown;
+    let parts = null;
+    if (!full && last && last.cursor !== null && cursor !== null && count === last.count + 1) {
+      parts = [this.strip(last.cursor), this.strip(cursor)];
+      if (peak !== last.peak)
+        parts.push(this.peakLine());
+    }
     this.paintNewDots(steps);
+    this.compose(steps, peak, parts);
+    this.shown = { count, cursor, peak };
+    this.canvas.setAttribute('aria-label', this.curve.description(this.detailed, this.theoryShown, this.history));
+  }
+
+  // The canvas from its layers and the peak, within the parts {left, top,
+  // right, bottom} (CSS pixels) or whole.
+  compose(steps, peak, parts) {
+    const c = this.context;
+    c.save();
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    if (parts) {
+      c.beginPath();
+      for (const { left, top, right, bottom } of parts) {
+        const x = Math.floor(left * this.ratio), y = Math.floor(top * this.ratio);
+        c.rect(x, y, Math.ceil(right * this.ratio) - x, Math.ceil(bottom * this.ratio) - y);
+      }
+      c.clip();
+    }
+    c.drawImage(this.background, 0, 0);
+    c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
+    if (peak)
+      this.text(c, peak, Right, this.upper.top - 10, 'right');
+    this.paintCursor(c, steps);
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.drawImage(this.dotsLayer, 0, 0);
     c.drawImage(this.exact, 0, 0);
-    this.canvas.setAttribute('aria-label', this.curve.description(this.detailed, this.theoryShown, this.history));
+    c.restore();
+  }
+
+  // What the cursor and the dots at x cover, with a margin for smoothing.
+  strip(x) {
+    const layout = this.layout;
+    const radius = Math.max(layout.measured.look.size, ...(this.lower
+      ? [layout.discResidual.look.size, layout.ownLensResidual.look.size] : []));
+    const half = Math.max(radius, 1) + 3;
+    return { left: x - half, top: 0, right: x + half, bottom: Height };
+  }
+
+  // The line above the upper panel that the peak is written on.
+  peakLine() {
+    return { left: 0, top: this.upper.top - 24, right: Width, bottom: this.upper.top - 2 };
   }
 
   panels() {
@@ -228,8 +279,6 @@ export class LightCurveChart {
     this.text(c, layout.x.title, (Left + Right) / 2, this.axisBottom + 28, 'center');
     if (layout.note)
       this.text(c, layout.note, (Left + Right) / 2, this.axisBottom + 43, 'center');
-    if (layout.peak)
-      this.text(c, layout.peak, Right, this.upper.top - 10, 'right');
     const frame = { colour: layout.frameColour, size: 1, dash: [] };
     for (const panel of this.panels())
       this.stroke(c, frame, () => c.rect(Left + 0.5, panel.top + 0.5, Right - Left - 1, panel.bottom - panel.top - 1));
@@ -265,7 +314,7 @@ export class LightCurveChart {
   paintEarlier(c) {
     this.layout.earlier.forEach(({ look }, k) => {
       const steps = this.history.steps(k);
-      this.dots(c, this.upper, look, steps.positions, steps.measured);
+      this.dots(c, this.upper, [[look, steps.measured]], steps.positions);
     });
   }
 
@@ -334,20 +383,22 @@ export class LightCurveChart {
     });
   }
 
-  // The dots from the from-th on.
-  dots(c, panel, look, positions, values, from = 0) {
+  // The dots of a panel's series [look, values] from the from-th step on,
+  // a step's dots after the step before's, each filled on its own: the
+  // layer is the same whether its dots come a step at a time or at once.
+  dots(c, panel, series, positions, from = 0) {
     const y = panel === Lower ? this.lowerY : this.upperY;
     this.clipped(c, panel, () => {
-      c.fillStyle = css(look.colour);
-      c.beginPath();
-      for (let k = from; k < values.length; ++k) {
-        if (!Number.isFinite(values[k]))
-          continue;
-        const px = this.x(positions[k]), py = y(values[k]);
-        c.moveTo(px + look.size, py);
-        c.arc(px, py, look.size, 0, 2 * Math.PI);
+      for (let k = from; k < positions.length; ++k) {
+        for (const [look, values] of series) {
+          if (!Number.isFinite(values[k]))
+            continue;
+          c.fillStyle = css(look.colour);
+          c.beginPath();
+          c.arc(this.x(positions[k]), y(values[k]), look.size, 0, 2 * Math.PI);
+          c.fill();
+        }
       }
-      c.fill();
     });
   }
 
@@ -362,10 +413,10 @@ export class LightCurveChart {
     c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
     const from = this.dotsPainted;
     const layout = this.layout;
-    this.dots(c, this.upper, layout.measured.look, steps.positions, steps.measured, from);
+    this.dots(c, this.upper, [[layout.measured.look, steps.measured]], steps.positions, from);
     if (this.lower) {
-      this.dots(c, Lower, layout.discResidual.look, steps.positions, steps.discResiduals, from);
-      this.dots(c, Lower, layout.ownLensResidual.look, steps.positions, steps.ownLensResiduals, from);
+      this.dots(c, Lower, [[layout.discResidual.look, steps.discResiduals],
+        [layout.ownLensResidual.look, steps.ownLensResiduals]], steps.positions, from);
     }
     this.dotsPainted = steps.positions.length;
   }
@@ -373,15 +424,12 @@ export class LightCurveChart {
   paintCursor(c, steps) {
     if (steps.positions.length === 0)
       return;
-    const x = this.x(steps.positions[steps.positions.length - 1]);
-    c.strokeStyle = css(this.layout.measured.look.colour, CursorAlpha);
-    c.lineWidth = 2;
-    c.beginPath();
-    for (const panel of this.panels()) {
-      c.moveTo(x, panel.top);
-      c.lineTo(x, panel.bottom);
-    }
-    c.stroke();
+    // Two pixels wide on whole device pixels: unsmoothed, it looks the same
+    // drawn within a strip or with the whole chart.
+    const x = Math.round(this.x(steps.positions[steps.positions.length - 1]) * this.ratio) / this.ratio - 1;
+    c.fillStyle = css(this.layout.measured.look.colour, CursorAlpha);
+    for (const panel of this.panels())
+      c.fillRect(x, panel.top, 2, panel.bottom - panel.top);
   }
 
   swatch(c, look, x, y) {

@@ -133,6 +133,25 @@ test('the pupil view first: measured dots, the theory only after the pass; the d
   assert.match(chart, /exakt \(Sternscheibe\) \d+,\d\d/);
 });
 
+test('the chart drawn a step at a time is the chart drawn whole, in both views', async () => {
+  await openProgram();
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+  for (const [view, step] of [['pupil', 170], ['detailed', 260]]) {
+    if (view === 'detailed')
+      await page.click('#DetailButton');
+    const [stepwise, whole] = await page.evaluate((step) => new Promise((resolve) => {
+      testing.atPassageStep(step, () => {
+        const drawn = testing.canvasDigest('PaintBox2');
+        globalThis.lenssim.chart.redraw();
+        resolve([drawn, testing.canvasDigest('PaintBox2')]);
+        globalThis.lenssim.passage.stop();
+      });
+      testing.passage();
+    }), step);
+    assert.equal(stepwise, whole, view);
+  }
+});
+
 test('"Weiter" after "Anhalten" goes on from the next step to the end, as one passage', async () => {
   await openProgram();
   const stopped = await page.evaluate(async () => {
