@@ -123,7 +123,14 @@ test(`real input from seed ${seed}`, async () => {
   let log = [];
   let result;
   for (let k = 1; k <= realActions; ++k) {
-    const what = await input.act();
+    let what;
+    try {
+      what = await answered(page, input.act(), 60000);
+    } catch (error) {
+      result = { failure: `at action ${k}, the browser took no input: ${error.message}; ${await pageState(page)}`,
+        counters: result?.counters ?? {} };
+      break;
+    }
     log.push(`#${k} ${what}`);
     try {
       result = await answered(page, page.evaluate((k, what) => exerciser.settled(k, what), k, what), 60000);
