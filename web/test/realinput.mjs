@@ -2,8 +2,10 @@
 // and drags, a finger on the display, keys, all by puppeteer's mouse,
 // touchscreen and keyboard, so that they pass the browser's hit testing,
 // focus and default actions. Where an action lands is looked up in the
-// page before it; what lies above a target there (an information page,
-// the keys' dialog) takes it, as it would a user's.
+// page before it and scrolled into view by the wheel when it lies off the
+// screen, since a user only reaches what is on the screen; what lies above
+// a target there (an information page, the keys' dialog) takes it, as it
+// would a user's. A drag's moves may leave the screen, as a held mouse's do.
 
 // The same generator as the page's exerciser (mulberry32).
 export function generator(seed) {
@@ -46,11 +48,17 @@ export class RealInput {
     return this.pick(1, 100) <= percent;
   }
 
-  // A point inside a box, or anywhere on the screen when it is not shown.
+  // A point inside a box, or anywhere on the screen when it is not shown;
+  // on the screen in any case (a box may be larger than the screen).
   pointIn(box) {
     if (!box)
       return { x: this.pick(0, this.viewport.width - 1), y: this.pick(0, this.viewport.height - 1) };
-    return { x: box.x + 1 + this.random() * (box.width - 2), y: box.y + 1 + this.random() * (box.height - 2) };
+    return this.onScreen({ x: box.x + 1 + this.random() * (box.width - 2),
+      y: box.y + 1 + this.random() * (box.height - 2) });
+  }
+
+  onScreen({ x, y }) {
+    return { x: Math.min(this.viewport.width - 1, Math.max(0, x)), y: Math.min(this.viewport.height - 1, Math.max(0, y)) };
   }
 
   // One action; returns what it was, for the log.
@@ -90,8 +98,9 @@ export class RealInput {
   }
 
   async click(at, id) {
+    at = await this.inView(at, id);
     const box = at[id];
-    const point = box ? { x: box.x + box.width / 2, y: box.y + box.height / 2 } : this.pointIn(null);
+    const point = box ? this.onScreen({ x: box.x + box.width / 2, y: box.y + box.height / 2 }) : this.pointIn(null);
     await this.page.mouse.click(point.x, point.y);
     return `click ${id}${box ? '' : ' (not shown)'} at ${point.x.toFixed(0)}, ${point.y.toFixed(0)}`;
   }
@@ -100,6 +109,7 @@ export class RealInput {
   // it in a few moves, past its ends now and then.
   async dragBar(at) {
     const id = this.chance(50) ? 'ScrollBar1' : 'ScrollBar2';
+    at = await this.inView(at, id);
     const box = at[id];
     const start = this.pointIn(box);
     const moves = [];
@@ -123,21 +133,14 @@ export class RealInput {
       + `${moves.map((p) => `${p.x.toFixed(0)}, ${p.y.toFixed(0)}`).join('; ') || 'nothing'}`;
   }
 
-  // A finger drags the lens where a user's would: on the display, which
-  // is scrolled into view first (by the mouse wheel) when the page has
-  // been scrolled away from it. A finger put down elsewhere would scroll
-  // the page, which after some thousand such drags left the headless
-  // browser taking no input at all.
+  // The mouse or a finger drags the lens on the display, scrolled into
+  // view first; a finger stays on the screen.
   async dragLens(at, by) {
-    if (by === 'touch') {
-      at = await this.displayInView(at);
-      if (!at.StageBox)
-        return 'touch drag skipped: no display shown';
-    }
-    const { width, height } = this.viewport;
-    const onScreen = ({ x, y }) => (by === 'mouse' ? { x, y }
-      : { x: Math.min(width - 1, Math.max(0, x)), y: Math.min(height - 1, Math.max(0, y)) });
-    const start = onScreen(this.pointIn(at.StageBox));
+    at = await this.inView(at, 'StageBox');
+    if (by === 'touch' && !at.StageBox)
+      return 'touch drag skipped: no display shown';
+    const onScreen = (point) => (by === 'mouse' ? point : this.onScreen(point));
+    const start = this.pointIn(at.StageBox);
     const moves = [];
     for (let k = this.pick(0, 5), { x, y } = start; k > 0; --k) {
       ({ x, y } = onScreen({ x: x + this.pick(-80, 80), y: y + this.pick(-60, 60) }));
@@ -171,22 +174,26 @@ export class RealInput {
       + `${moves.map((p) => `${p.x.toFixed(0)}, ${p.y.toFixed(0)}`).join('; ') || 'nothing'}`;
   }
 
-  // The targets' boxes once the display lies wholly in view, or as they
-  // were when the wheel cannot bring it there.
-  async displayInView(at) {
-    const box = at.StageBox;
-    if (!box || (box.y >= 0 && box.y + box.height <= this.viewport.height))
+  // The targets' boxes once the target id lies wholly in view, scrolled
+  // there by the mouse wheel as a user would, or as they were when it is
+  // not shown or the wheel cannot bring it there. A user can only reach
+  // what is on the screen.
+  async inView(at, id) {
+    const box = at[id];
+    const { width, height } = this.viewport;
+    if (!box || (box.y >= 0 && box.y + box.height <= height && box.x >= 0 && box.x + box.width <= width))
       return at;
-    await this.page.mouse.move(this.viewport.width / 2, this.viewport.height / 2);
-    await this.page.mouse.wheel({ deltaY: box.y - Math.max(0, (this.viewport.height - box.height) / 2) });
-    await this.page.waitForFunction((top) => document.getElementById('StageBox').getBoundingClientRect().y !== top,
-      { timeout: 2000 }, box.y).catch(() => {});
+    await this.page.mouse.move(width / 2, height / 2);
+    await this.page.mouse.wheel({ deltaY: box.y - Math.max(0, (height - box.height) / 2) });
+    await this.page.waitForFunction((id, top) => document.getElementById(id).getBoundingClientRect().y !== top,
+      { timeout: 2000 }, id, box.y).catch(() => {});
     return boxes(this.page);
   }
 
   // A slider clicked (which moves it, as a user's click does), then keys on it.
   async keysOnBar(at) {
     const id = this.chance(50) ? 'ScrollBar1' : 'ScrollBar2';
+    at = await this.inView(at, id);
     const point = this.pointIn(at[id]);
     await this.page.mouse.click(point.x, point.y);
     const keys = [];
@@ -208,10 +215,12 @@ export class RealInput {
   // The picture menu by keyboard: a click on it opens its list, which
   // arrows walk and Enter or Escape closes.
   async pictureByKeys(at) {
+    at = await this.inView(at, 'ComboBox1');
     const box = at.ComboBox1;
     if (!box)
       return this.commandKey();
-    await this.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const point = this.onScreen({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+    await this.page.mouse.click(point.x, point.y);
     const keys = [];
     for (let k = this.pick(1, 3); k > 0; --k)
       keys.push(this.chance(50) ? 'ArrowDown' : 'ArrowUp');
