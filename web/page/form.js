@@ -6,7 +6,7 @@ import { bindLensDrag } from './dragging.js';
 import { Passage } from './passage.js';
 import { PictureMenu } from './picturemenu.js';
 import { PlanetPanel } from './planet.js';
-import { quotedName, referencePicture } from './pictures.js';
+import { heldPicture, quotedName, referencePicture } from './pictures.js';
 import { RunStack } from './runs.js';
 import { DataSaving } from './saving.js';
 import { DisplayScale } from './scale.js';
@@ -51,7 +51,7 @@ export class Form1 {
     this.offerLanguages(language);
     this.setScrollRanges();
     // The star's reference picture, kept for when it comes back.
-    this.starReference = this.el.Image2.src;
+    this.starReference = heldPicture(this.el.Image2.src);
     this.display = new Display(this.el.PaintBox1, this.el.Shape1, core.markerFigure());
     this.runs = new RunStack();
     this.ending = false;
@@ -356,8 +356,8 @@ export class Form1 {
     const name = quotedName(this, this.pictureTitle(this.picture));
     const picture = this.picture;
     if (!star)
-      picture.reference ??= referencePicture(this.core, picture.bytes);
-    const reference = star ? this.starReference : picture.reference;
+      picture.reference ??= heldPicture(referencePicture(this.core, picture.bytes));
+    const reference = (star ? this.starReference : picture.reference).src;
     if (this.el.Image2.src !== reference)
       this.el.Image2.src = reference;
     // The star's words stay with the page's other static texts; another

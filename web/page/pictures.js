@@ -109,6 +109,16 @@ export async function ownPicture(lens, file) {
   return bytes;
 }
 
+// A picture's URL with an image of its own that holds it. The display's
+// <img> goes back to pictures it showed before, and a browser may decode a
+// data URL anew each time nothing else holds it: Chromium keeps every such
+// decoding in its compositor's cache, which grew until the tab crashed.
+export function heldPicture(url) {
+  const holder = new Image();
+  holder.src = url;
+  return holder;
+}
+
 // The core's reference picture of a source, as a URL the display's <img>
 // shows.
 export function referencePicture(core, bytes) {

@@ -51,6 +51,7 @@ export async function openPage(browser, { locale = 'de-DE', width = 1280, height
       problems.push(`console ${message.type()}: ${message.text()}`);
   });
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
+  page.on('error', (error) => problems.push(`the tab crashed: ${error.message}`));
   await page.setViewport({ width, height, hasTouch, isMobile: touch });
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setLocaleOverride', { locale });

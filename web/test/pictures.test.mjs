@@ -129,6 +129,46 @@ test('beneath an empty layer the display shows the chosen picture with the axes'
   assert.equal(await page.$eval('#Image2', (image) => image.src), starReference);
 });
 
+// The pictures the browser's compositor holds decoded for drawing (a
+// memory dump of Chromium's image decode cache): one entry per image.
+async function decodedImages() {
+  const cdp = await browser.target().createCDPSession();
+  const events = [];
+  cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: {
+    includedCategories: ['disabled-by-default-memory-infra'], excludedCategories: ['*'], memoryDumpConfig: { triggers: [] } } });
+  await cdp.send('Tracing.requestMemoryDump', { deterministic: true, levelOfDetail: 'detailed' });
+  await cdp.send('Tracing.end');
+  await complete;
+  await cdp.detach();
+  const images = new Set();
+  for (const event of events)
+    for (const name of Object.keys(event.args?.dumps?.allocators ?? {}))
+      images.add(/^cc\/image_memory\/cache_\w+\/at_raster\/image_\d+_id_(-?\d+)$/.exec(name)?.[1]);
+  images.delete(undefined);
+  return images.size;
+}
+
+// The display's <img> goes back to pictures it showed before; each must be
+// decoded once, not at every return (the decodings piled up in Chromium's
+// cache until the tab crashed after some thousand changes).
+test('a picture shown again is not decoded again', async () => {
+  await openProgram();
+  const round = async () => {
+    for (const name of ['gitter', 'galaxie', 'kleinerstern', 'stern']) {
+      await page.evaluate((name) => testing.choosePicture(name), name);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    }
+  };
+  await round();
+  const first = await decodedImages();
+  assert.ok(first > 0, 'the dump lists the decoded pictures');
+  for (let k = 0; k < 3; ++k)
+    await round();
+  assert.equal(await decodedImages(), first);
+});
+
 // Own pictures in four solid quadrants, red, green, blue and black; each
 // must fit the 700 x 400 picture without distortion, centred.
 const Quadrants = [[200, 40, 40], [40, 200, 40], [40, 40, 200], [0, 0, 0]];
