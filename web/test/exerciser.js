@@ -315,7 +315,8 @@ window.exerciser = (() => {
         current.checkControls();
       if (form().starts !== starts)
         current.counters.restarts += 1;
-      return { failure: current.failure, counters: current.counters, passage: form().passage.running };
+      return { failure: current.failure, counters: current.counters, passage: form().passage.running,
+        wasm: form().core.HEAPU8.buffer.byteLength };
     },
     // Actions from..to; the log since the page last started afresh if one failed.
     async act(from, to) {

@@ -122,6 +122,8 @@ test(`real input from seed ${seed}`, async () => {
   const settledAfter = 60000;
   let log = [];
   let result;
+  // Where the WebAssembly memory grew after the first minute, if it did.
+  const growth = [];
   for (let k = 1; k <= realActions; ++k) {
     let what;
     try {
@@ -140,6 +142,8 @@ test(`real input from seed ${seed}`, async () => {
     }
     if (result.failure || page.problems.length > 0)
       break;
+    if (samples.settled && result.wasm > (growth.at(-1)?.wasm ?? samples.settled.wasm))
+      growth.push({ wasm: result.wasm, what: `#${k} ${what}` });
     if (log.length > 300)
       log = log.slice(-200);
     if (k === Math.floor(realActions / 2))
@@ -157,6 +161,8 @@ test(`real input from seed ${seed}`, async () => {
     console.log(`  memory at the ${when}${when === 'settled' ? ` point (action ${samples.settled.after}, `
       + `${samples.settled.seconds.toFixed(0)} s)` : ''}: JavaScript heap ${megabytes(heap)}, WebAssembly ${megabytes(wasm)}`);
   }
+  for (const { wasm, what } of growth)
+    console.log(`  the WebAssembly memory grew to ${megabytes(wasm)} at action ${what}`);
   if (result.failure || page.problems.length > 0)
     console.log(`${page.problems.join('\n')}\nThe last actions (LENSSIM_WEB_SEED=${seed} repeats them):\n${log.join('\n')}`);
   assert.equal(result.failure, null, `seed ${seed}`);
