@@ -1,11 +1,12 @@
 // Random input sent through the browser as a user makes it: mouse clicks
-// and drags, a finger on the display, keys, all by puppeteer's mouse,
-// touchscreen and keyboard, so that they pass the browser's hit testing,
-// focus and default actions. Where an action lands is looked up in the
-// page before it and scrolled into view by the wheel when it lies off the
-// screen, since a user only reaches what is on the screen; what lies above
-// a target there (an information page, the keys' dialog) takes it, as it
-// would a user's. A drag's moves may leave the screen, as a held mouse's do.
+// and drags, a finger on the display, keys, by puppeteer's mouse and
+// keyboard and the DevTools protocol's touch events, so that they pass the
+// browser's hit testing, focus and default actions. Where an action lands
+// is looked up in the page before it and scrolled into view by the wheel
+// when it lies off the screen, since a user only reaches what is on the
+// screen; what lies above a target there (an information page, the keys'
+// dialog) takes it, as it would a user's. A drag's moves may leave the
+// screen, as a held mouse's do.
 
 // The same generator as the page's exerciser (mulberry32).
 export function generator(seed) {
@@ -154,20 +155,20 @@ export class RealInput {
         await mouse.move(point.x, point.y, { steps: 2 });
       await mouse.up();
     } else {
-      const touch = this.page.touchscreen;
-      await touch.touchStart(start.x, start.y);
+      // One finger by the DevTools protocol itself, lifted as the protocol
+      // asks, with no touch point named. With puppeteer's touchscreen a
+      // finger now and then stayed down after its lift (each later touch
+      // found one more finger on the screen), and at the sixteenth such
+      // finger Chromium's renderer crashed.
+      this.touches ??= await this.page.createCDPSession();
+      const finger = (type, points) => this.touches.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+      const at = ({ x, y }) => [{ x: Math.round(x), y: Math.round(y), id: 1, radiusX: 0.5, radiusY: 0.5, force: 0.5 }];
+      await finger('touchStart', at(start));
       try {
         for (const point of moves)
-          await touch.touchMove(point.x, point.y);
-        await touch.touchEnd();
-      } catch (error) {
-        // The browser may end a touch itself (touchcancel); it then refuses
-        // the finger's further moves, as a screen takes no more from it.
-        if (!/Internal error/.test(error.message))
-          throw error;
-        if (touch.touches.length > 0)
-          await touch.touchEnd().catch(() => {});
-        return `touch drag on the display from ${start.x.toFixed(0)}, ${start.y.toFixed(0)}, ended by the browser`;
+          await finger('touchMove', at(point));
+      } finally {
+        await finger('touchEnd', []);
       }
     }
     return `${by} drag on the display from ${start.x.toFixed(0)}, ${start.y.toFixed(0)} through `

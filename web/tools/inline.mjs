@@ -48,6 +48,25 @@ function scriptText(text) {
   return text.replace(/<\/script/gi, '<\\/script');
 }
 
+// The page in ASCII alone, every other character written as an escape that
+// its place understands: Chromium reads a UTF-8 page with other characters
+// in it much more slowly (a quarter of a second of an opening on a slowed
+// processor).
+function asciiOnly(html) {
+  const escape = (text, how) => text.replace(/[^\x00-\x7f]/gu, how);
+  const hex = (c) => c.codePointAt(0).toString(16);
+  // Scripts by UTF-16 units, which string, template and pattern all take.
+  const inScript = (text) => text.replace(/[^\x00-\x7f]/g, (c) => `\\u${hex(c).padStart(4, '0')}`);
+  let result = '';
+  let last = 0;
+  for (const block of html.matchAll(/(<(script|style)\b[^>]*>)([\s\S]*?)(<\/\2>)/g)) {
+    result += escape(html.slice(last, block.index), (c) => `&#x${hex(c)};`) + block[1]
+      + (block[2] === 'script' ? inScript(block[3]) : escape(block[3], (c) => `\\${hex(c)} `)) + block[4];
+    last = block.index + block[0].length;
+  }
+  return result + escape(html.slice(last), (c) => `&#x${hex(c)};`);
+}
+
 function replaceOnce(html, pattern, replacement, what) {
   let count = 0;
   const result = html.replace(pattern, (...match) => {
@@ -69,5 +88,6 @@ html = replaceOnce(html, /<script src="lenssim_core\.js"><\/script>/g,
 html = replaceOnce(html, /<script type="module" src="([^"]+)"><\/script>/g,
   (_, src) => `<script type="module">\n${scriptText(bundleModules(join(pageDir, src)))}</script>`, 'module script');
 
+html = asciiOnly(html);
 writeFileSync(args.output, html);
 console.log(`${basename(args.output)}: ${(Buffer.byteLength(html) / 1024).toFixed(0)} KiB`);
