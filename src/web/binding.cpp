@@ -23,6 +23,8 @@
 
 #include <emscripten/bind.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -287,6 +289,8 @@ EMSCRIPTEN_BINDINGS(lenssim)
         return lens::Texts::WithOwnNumbers(language).decimalPoint();
     });
     function("textKeys", +[] { return List(lens::TextKeys()); });
+    // The bytes the core has allocated, which the memory's size hides.
+    function("heapInUse", +[] { return double(mallinfo().uordblks); });
     function("setPlanet", &SetPlanet);
     function("planetPresets", &PlanetPresets);
     function("massRatioText", &lens::MassRatioText);

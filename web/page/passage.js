@@ -14,6 +14,9 @@ import { nextTask } from './yield.js';
 // only between steps: at the next frame, so that every step is shown, or
 // with reduced motion at once, showing only the last step.
 
+// Heights whose exact curves are kept for passes to come.
+const MostKeptCurves = 8;
+
 function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(resolve));
 }
@@ -34,7 +37,9 @@ export class Passage {
     this.current = null;
     // Where a stopped passage would go on: {x, y, picture}.
     this.resumable = null;
+    // The exact curves by height, for curvesKind (curvesFor).
     this.curves = new Map();
+    this.curvesKind = null;
     // For the browser tests: what the last passage measured, and how long
     // each step took [ms].
     this.readings = [];
@@ -110,16 +115,39 @@ export class Passage {
   }
 
   // The exact curves depend on the height, the star's radius and the
-  // planet, and are kept for them.
+  // planet. The latest few heights' are kept for passes to come, and only
+  // for the present star and planet: with a planet each holds the planet's
+  // model, megabytes of the core's memory, which a kept curve of every
+  // planet tried would pile up.
   async curvesFor(y, cancelled) {
-    const key = JSON.stringify([y, this.form.state.Source.discRadius, this.form.planet.active]);
-    if (!this.curves.has(key)) {
-      const curves = await exactCurves(this.form.core, this.form.state, y, cancelled);
+    const kind = JSON.stringify([this.form.state.Source.discRadius, this.form.planet.active]);
+    if (kind !== this.curvesKind)
+      this.dropCurves(kind);
+    let curves = this.curves.get(y);
+    if (!curves) {
+      curves = await exactCurves(this.form.core, this.form.state, y, cancelled);
+      if (curves && kind !== this.curvesKind) {
+        curves.delete();
+        curves = null;
+      }
       if (!curves)
         return null;
-      this.curves.set(key, curves);
     }
-    return this.curves.get(key);
+    this.curves.delete(y);
+    this.curves.set(y, curves);
+    if (this.curves.size > MostKeptCurves) {
+      const [oldest, old] = this.curves.entries().next().value;
+      old.delete();
+      this.curves.delete(oldest);
+    }
+    return curves;
+  }
+
+  dropCurves(kind) {
+    for (const curves of this.curves.values())
+      curves.delete();
+    this.curves.clear();
+    this.curvesKind = kind;
   }
 
   step(passage, x, y) {

@@ -58,12 +58,14 @@ test(`random input from seed ${seed}`, async () => {
   await page.close();
 });
 
-// The JavaScript heap after a forced collection, and the WebAssembly memory [bytes].
+// The JavaScript heap after a forced collection, the WebAssembly memory and
+// the part of it the core has allocated [bytes].
 async function memory(page, cdp) {
   await cdp.send('HeapProfiler.collectGarbage');
   const { usedSize } = await cdp.send('Runtime.getHeapUsage');
-  const wasm = await page.evaluate(() => globalThis.lenssim.core.HEAPU8.buffer.byteLength);
-  return { heap: usedSize, wasm };
+  const [wasm, inUse] = await page.evaluate(() => [globalThis.lenssim.core.HEAPU8.buffer.byteLength,
+    globalThis.lenssim.core.heapInUse()]);
+  return { heap: usedSize, wasm, inUse };
 }
 
 // A promise from the page, or an error once it has not settled in time.
@@ -157,9 +159,10 @@ test(`real input from seed ${seed}`, async () => {
   const seconds = (Date.now() - began) / 1000;
   console.log(`real input from seed ${seed}: ${c.actions} actions in ${seconds.toFixed(0)} s, ${c.runs} runs checked, `
     + `${c.displaysCompared} displays compared, ${c.restarts} fresh starts after "Ende"`);
-  for (const [when, { heap, wasm }] of Object.entries(samples).filter(([, sample]) => sample)) {
+  for (const [when, { heap, wasm, inUse }] of Object.entries(samples).filter(([, sample]) => sample)) {
     console.log(`  memory at the ${when}${when === 'settled' ? ` point (action ${samples.settled.after}, `
-      + `${samples.settled.seconds.toFixed(0)} s)` : ''}: JavaScript heap ${megabytes(heap)}, WebAssembly ${megabytes(wasm)}`);
+      + `${samples.settled.seconds.toFixed(0)} s)` : ''}: JavaScript heap ${megabytes(heap)}, WebAssembly ${megabytes(wasm)} `
+      + `(${megabytes(inUse)} in use)`);
   }
   for (const { wasm, what } of growth)
     console.log(`  the WebAssembly memory grew to ${megabytes(wasm)} at action ${what}`);

@@ -152,6 +152,28 @@ test('the chart drawn a step at a time is the chart drawn whole, in both views',
   }
 });
 
+// Each planet tried must not leave its model behind in the core's memory:
+// the kept exact curves held one each (some 4.6 MB), until the memory grew.
+test('passes behind one planet after another keep the core\'s memory in use level', async () => {
+  await openProgram();
+  const inUse = (angle) => page.evaluate(async (angle) => {
+    const on = document.getElementById('PlanetOn');
+    if (!on.checked)
+      on.click();
+    const bar = document.getElementById('PlanetAngle');
+    bar.value = String(angle);
+    bar.dispatchEvent(new Event('input', { bubbles: true }));
+    testing.setBar('ScrollBar2', -20);
+    await testing.passage();
+    return globalThis.lenssim.core.heapInUse() / 2 ** 20;
+  }, angle);
+  const first = await inUse(0);
+  for (const angle of [30, 60, 90, 120])
+    await inUse(angle);
+  const last = await inUse(150);
+  assert.ok(last - first < 1, `the core's memory in use went from ${first.toFixed(2)} to ${last.toFixed(2)} MB`);
+});
+
 test('"Weiter" after "Anhalten" goes on from the next step to the end, as one passage', async () => {
   await openProgram();
   const stopped = await page.evaluate(async () => {
