@@ -7,7 +7,8 @@
 //   LENSSIM_WEB_ACTIONS=<n>  more or fewer actions (the default is 2000)
 //
 // A failure prints the seed and every action since the page last started
-// afresh; the same seed repeats the sequence.
+// afresh; the same seed repeats the sequence. A thousand more actions with a
+// planet switched on and off must fit in the memory the page starts with.
 //
 // Then the same checks after input sent through the browser as a user
 // makes it (realinput.mjs): clicks, drags, a finger on the display and
@@ -32,6 +33,8 @@ const seed = Number(process.env.LENSSIM_WEB_SEED ?? 1);
 const actions = Number(process.env.LENSSIM_WEB_ACTIONS ?? 2000);
 const ActionsPerCall = 250;
 const realActions = Number(process.env.LENSSIM_WEB_REAL_ACTIONS ?? 1000);
+const PlanetActions = 1000;
+const megabytes = (bytes) => `${(bytes / 2 ** 20).toFixed(2)} MB`;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -55,6 +58,35 @@ test(`random input from seed ${seed}`, async () => {
   assert.equal(result.failure, null, `seed ${seed}`);
   assert.deepEqual(page.problems, []);
   assert.ok(c.runs > 0 && c.displaysCompared > 0 && c.nestedStarts > 0 && c.picturesDuringRun > 0);
+  await page.close();
+});
+
+// The first memory must hold what the page keeps and the copies it makes
+// for a moment: the pictures, a planet's model beside the star's ray map,
+// passages over each. Random input with the planet switched on now and
+// then made it grow once, some hundreds of actions in.
+test(`random input from seed ${seed} with a planet fits in the memory the page starts with`, async () => {
+  const page = await openPage(browser);
+  await page.evaluate(readFileSync(join(root, 'web/test/exerciser.js'), 'utf8'));
+  await page.evaluate((seed) => exerciser.begin(seed), seed + 4);
+  const memory = () => page.evaluate(() => globalThis.lenssim.core.HEAPU8.buffer.byteLength);
+  const first = await memory();
+  let result;
+  for (let from = 1; from <= PlanetActions && !result?.failure; from += 100) {
+    await page.evaluate((on) => {
+      const box = document.getElementById('PlanetOn');
+      if (box.checked !== on) {
+        box.checked = on;
+        box.dispatchEvent(new Event('change', { bubbles: true }));
+      }
+    }, from % 700 !== 601);
+    result = await page.evaluate((from, to) => exerciser.act(from, to), from, from + 99);
+  }
+  if (result.failure)
+    console.log(result.log.join('\n'));
+  assert.equal(result.failure, null);
+  assert.deepEqual(page.problems, []);
+  assert.equal(megabytes(await memory()), megabytes(first));
   await page.close();
 });
 
@@ -103,7 +135,6 @@ async function stuckAt(page) {
   }
 }
 
-const megabytes = (bytes) => `${(bytes / 2 ** 20).toFixed(2)} MB`;
 
 test(`real input from seed ${seed}`, async () => {
   const viewport = { width: 1280, height: 720 };
