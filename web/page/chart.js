@@ -49,9 +49,13 @@ export class LightCurveChart {
     // The measured dots so far, each painted once.
     this.dotsLayer = document.createElement('canvas');
     this.dotsPainted = 0;
+    // The present pass's peak. Text drawn on a canvas in the page makes
+    // the browser bring the whole page's style up to date first, which at
+    // every step of a passage cost more than the step's drawing.
+    this.peakLayer = document.createElement('canvas');
     // The steps and the cursor's place [CSS pixels] the canvas shows, once drawn.
     this.shown = null;
-    for (const c of [canvas, this.background, this.exact, this.dotsLayer]) {
+    for (const c of [canvas, this.background, this.exact, this.dotsLayer, this.peakLayer]) {
       c.width = Width * this.ratio;
       c.height = Height * this.ratio;
     }
@@ -199,15 +203,17 @@ export class LightCurveChart {
       if (peak !== last.peak)
         parts.push(this.peakLine());
     }
+    if (full || !last || peak !== last.peak)
+      this.paintPeak(peak);
     this.paintNewDots(steps);
-    this.compose(steps, peak, parts);
+    this.compose(steps, parts);
     this.shown = { count, cursor, peak };
     this.canvas.setAttribute('aria-label', this.curve.description(this.detailed, this.theoryShown, this.history));
   }
 
-  // The canvas from its layers and the peak, within the parts {left, top,
-  // right, bottom} (CSS pixels) or whole.
-  compose(steps, peak, parts) {
+  // The canvas from its layers, within the parts {left, top, right,
+  // bottom} (CSS pixels) or whole.
+  compose(steps, parts) {
     const c = this.context;
     c.save();
     c.setTransform(1, 0, 0, 1, 0, 0);
@@ -220,9 +226,8 @@ export class LightCurveChart {
       c.clip();
     }
     c.drawImage(this.background, 0, 0);
+    c.drawImage(this.peakLayer, 0, 0);
     c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
-    if (peak)
-      this.text(c, peak, Right, this.upper.top - 10, 'right');
     this.paintCursor(c, steps);
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.drawImage(this.dotsLayer, 0, 0);
@@ -237,6 +242,15 @@ export class LightCurveChart {
       ? [layout.discResidual.look.size, layout.ownLensResidual.look.size] : []));
     const half = Math.max(radius, 1) + 3;
     return { left: x - half, top: 0, right: x + half, bottom: Height };
+  }
+
+  paintPeak(peak) {
+    const c = this.peakLayer.getContext('2d');
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.clearRect(0, 0, this.peakLayer.width, this.peakLayer.height);
+    c.setTransform(this.ratio, 0, 0, this.ratio, 0, 0);
+    if (peak)
+      this.text(c, peak, Right, this.upper.top - 10, 'right');
   }
 
   // The line above the upper panel that the peak is written on.

@@ -14,7 +14,10 @@ import { after, before, test } from 'node:test';
 import { launchBrowser, openPage, pagePath } from './browser.mjs';
 
 const Starts = 30;
-const Loads = 5;
+const Loads = 7;
+// Passages timed after the Starts; a single one varies by a fifth from
+// run to run on a shared machine.
+const Passages = 3;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -52,7 +55,7 @@ function timePassage(page) {
 
 async function measure(cpuSlowdown) {
   const usable = [];
-  let firstStart, starts, stepsPerSecond;
+  let firstStart, starts, passages;
   for (let load = 0; load < Loads; ++load) {
     const page = await openPage(browser, { cpuSlowdown });
     // From navigation to the first page's button taking clicks, core loaded.
@@ -63,7 +66,9 @@ async function measure(cpuSlowdown) {
       starts = [];
       for (let k = 0; k < Starts; ++k)
         starts.push(await timeStart(page));
-      stepsPerSecond = await timePassage(page);
+      passages = [];
+      for (let k = 0; k < Passages; ++k)
+        passages.push(await timePassage(page));
     }
     assert.deepEqual(page.problems, []);
     await page.close();
@@ -71,9 +76,10 @@ async function measure(cpuSlowdown) {
   console.log(`web edition, processor slowed ${cpuSlowdown} ×: usable ${usable[0].toFixed(0)} ms after opening `
     + `(median of ${Loads} openings ${median(usable).toFixed(0)} ms); first Start ${firstStart.toFixed(1)} ms; `
     + `Start median ${median(starts).toFixed(1)} ms of ${Starts} (fastest ${Math.min(...starts).toFixed(1)}, `
-    + `slowest ${Math.max(...starts).toFixed(1)}); passage ${stepsPerSecond.toFixed(1)} steps per second `
+    + `slowest ${Math.max(...starts).toFixed(1)}); passage ${median(passages).toFixed(1)} steps per second `
+    + `(median of ${Passages}: ${passages.map((p) => p.toFixed(1)).join(', ')}) `
     + `(load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores)`);
-  return { usable: median(usable), firstStart, start: median(starts), stepsPerSecond };
+  return { usable: median(usable), firstStart, start: median(starts), stepsPerSecond: median(passages) };
 }
 
 test('size, start-up, Start and passage times', async () => {
