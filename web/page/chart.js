@@ -193,13 +193,13 @@ export class LightCurveChart {
     const steps = this.curve.steps();
     const count = steps.positions.length;
     const cursor = count > 0 ? this.x(steps.positions[count - 1]) : null;
-    // One step on from the last drawing, in the same layout, changes only
-    // the strips around the cursor's last place and its new one, where the
-    // new dots lie, and the peak's line when the peak moved.
+    // Steps on from the last drawing, in the same layout, change only the
+    // strip from the cursor's last place to its new one, where the new dots
+    // lie, and the peak's line when the peak moved.
     const last = this.shown;
     let parts = null;
-    if (!full && last && last.cursor !== null && cursor !== null && count === last.count + 1) {
-      parts = [this.strip(last.cursor), this.strip(cursor)];
+    if (!full && last && last.cursor !== null && cursor !== null && count > last.count) {
+      parts = [this.strip(last.cursor, cursor)];
       if (peak !== last.peak)
         parts.push(this.peakLine());
     }
@@ -235,13 +235,13 @@ export class LightCurveChart {
     c.restore();
   }
 
-  // What the cursor and the dots at x cover, with a margin for smoothing.
-  strip(x) {
+  // What the cursor and the dots from x to x1 cover, with a margin for smoothing.
+  strip(x, x1) {
     const layout = this.layout;
     const radius = Math.max(layout.measured.look.size, ...(this.lower
       ? [layout.discResidual.look.size, layout.ownLensResidual.look.size] : []));
     const half = Math.max(radius, 1) + 3;
-    return { left: x - half, top: 0, right: x + half, bottom: Height };
+    return { left: Math.min(x, x1) - half, top: 0, right: Math.max(x, x1) + half, bottom: Height };
   }
 
   paintPeak(peak) {

@@ -11,11 +11,17 @@ import { nextTask } from './yield.js';
 // picture are those of the passage.
 //
 // A step is one short trace, so the passage hands control to the browser
-// only between steps: at the next frame, so that every step is shown, or
-// with reduced motion at once, showing only the last step.
+// only between steps: at the next frame, or with reduced motion at once,
+// showing only the last step. It keeps a pace of 60 steps a second: where
+// frames come later than that (a slow processor spends more than a frame
+// on a step's trace, layout and paint), a frame takes the steps due, up to
+// a few, and shows the last of them.
 
 // Heights whose exact curves are kept for passes to come.
 const MostKeptCurves = 8;
+// The pace [ms a step], and the most steps a late frame catches up on.
+const StepInterval = 1000 / 60;
+const MostStepsAFrame = 3;
 
 function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(resolve));
@@ -44,6 +50,8 @@ export class Passage {
     // each step took [ms].
     this.readings = [];
     this.stepTimes = [];
+    // Tests that look at the display at every step set 1.
+    this.mostStepsAFrame = MostStepsAFrame;
   }
 
   get running() {
@@ -96,7 +104,7 @@ export class Passage {
 
   // A Start still going finishes first: a step would reset the model it traces.
   async open() {
-    const passage = { stopped: false, reduced: reducedMotion(), last: null };
+    const passage = { stopped: false, reduced: reducedMotion(), last: null, lastShown: false, clock: null };
     this.current = passage;
     this.showRunning(true);
     this.offerResume();
@@ -105,13 +113,32 @@ export class Passage {
   }
 
   async walk(passage, first, y) {
-    for (let x = first; x <= this.form.limits.sweepLastX; ++x) {
-      await (passage.reduced ? nextTask() : nextFrame());
-      if (passage.stopped)
-        return;
-      this.step(passage, x, y);
+    const last = this.form.limits.sweepLastX;
+    let x = first;
+    while (x <= last) {
+      const now = await (passage.reduced ? nextTask() : nextFrame());
+      const due = passage.reduced ? 1 : this.stepsDue(passage, now);
+      for (let k = 0; k < due && x <= last; ++k, ++x) {
+        // Input handled after a step is handled before the next.
+        if (k > 0)
+          await null;
+        if (passage.stopped)
+          return;
+        this.step(passage, x, y, !passage.reduced && (k === due - 1 || x === last));
+      }
     }
     this.finish(passage, 'ended');
+  }
+
+  // How many steps the frame at time now takes: one, or where the frame
+  // comes late, those due since, up to mostStepsAFrame. A longer delay (a
+  // hidden tab) is not made up for.
+  stepsDue(passage, now) {
+    passage.clock ??= now;
+    const late = Math.floor((now - passage.clock) / StepInterval);
+    const due = Math.max(1, Math.min(this.mostStepsAFrame, late + 1));
+    passage.clock = Math.min(Math.max(passage.clock + due * StepInterval, now - StepInterval), now + StepInterval);
+    return due;
   }
 
   // The exact curves depend on the height, the star's radius and the
@@ -150,17 +177,18 @@ export class Passage {
     this.curvesKind = kind;
   }
 
-  step(passage, x, y) {
+  step(passage, x, y, shown) {
     const begin = performance.now();
     const reading = this.form.passageStep(x, y);
     this.readings.push(reading);
     this.chart.add(reading);
     passage.last = reading;
+    passage.lastShown = shown;
     this.tone.follow(reading.brightness);
-    if (!passage.reduced)
+    if (shown)
       this.show(reading);
     this.stepTimes.push(performance.now() - begin);
-    this.form.el.Form1.dispatchEvent(new CustomEvent('lenssim-passagestep', { detail: { x } }));
+    this.form.el.Form1.dispatchEvent(new CustomEvent('lenssim-passagestep', { detail: { x, shown } }));
   }
 
   show(reading) {
@@ -185,7 +213,7 @@ export class Passage {
     }
     if (how === 'ended')
       this.chart.reveal();
-    if (passage.reduced && last)
+    if (last && !passage.lastShown)
       this.show(last);
     this.showRunning(false);
     this.offerResume();

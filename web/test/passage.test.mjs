@@ -77,6 +77,8 @@ test('a passage at the initial height measures what lenssim-render sweeps, showi
   const result = await page.evaluate(async (kept) => {
     const at = [];
     globalThis.keptSteps = [];
+    // Every step on the display, however late a frame comes.
+    globalThis.lenssim.passage.mostStepsAFrame = 1;
     document.getElementById('Form1').addEventListener('lenssim-passagestep', ({ detail }) => {
       at.push(performance.now());
       if (kept.includes(detail.x)) {

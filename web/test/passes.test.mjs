@@ -133,22 +133,44 @@ test('the pupil view first: measured dots, the theory only after the pass; the d
   assert.match(chart, /exakt \(Sternscheibe\) \d+,\d\d/);
 });
 
-test('the chart drawn a step at a time is the chart drawn whole, in both views', async () => {
+// On a slow processor frames come late and a frame takes up to three steps,
+// showing the last: a frame busy for 40 ms stands in for it.
+test('the chart drawn a step, or a few steps, at a time is the chart drawn whole, in both views', async () => {
   await openProgram();
   await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
-  for (const [view, step] of [['pupil', 170], ['detailed', 260]]) {
-    if (view === 'detailed')
+  for (const [view, step, slow] of [['pupil', 170, false], ['pupil', 120, true], ['detailed', 260, false],
+    ['detailed', 300, true]]) {
+    if (view === 'detailed' && !(await page.evaluate(() => globalThis.lenssim.chart.detailed)))
       await page.click('#DetailButton');
-    const [stepwise, whole] = await page.evaluate((step) => new Promise((resolve) => {
-      testing.atPassageStep(step, () => {
+    const result = await page.evaluate((step, slow) => new Promise((resolve) => {
+      const form = document.getElementById('Form1');
+      let steps = 0, unshown = 0, busy = slow;
+      const hog = () => {
+        if (!busy)
+          return;
+        const end = performance.now() + 40;
+        while (performance.now() < end);
+        requestAnimationFrame(hog);
+      };
+      requestAnimationFrame(hog);
+      const seen = ({ detail }) => {
+        steps += 1;
+        unshown += detail.shown ? 0 : 1;
+        if (steps < step || !detail.shown)
+          return;
+        busy = false;
+        form.removeEventListener('lenssim-passagestep', seen);
         const drawn = testing.canvasDigest('PaintBox2');
         globalThis.lenssim.chart.redraw();
-        resolve([drawn, testing.canvasDigest('PaintBox2')]);
+        resolve({ stepwise: drawn, whole: testing.canvasDigest('PaintBox2'), unshown });
         globalThis.lenssim.passage.stop();
-      });
+      };
+      form.addEventListener('lenssim-passagestep', seen);
       testing.passage();
-    }), step);
-    assert.equal(stepwise, whole, view);
+    }), step, slow);
+    assert.equal(result.stepwise, result.whole, `${view}, slow ${slow}`);
+    if (slow)
+      assert.ok(result.unshown > step / 4, `late frames took several steps (${result.unshown} of ${step} not shown)`);
   }
 });
 

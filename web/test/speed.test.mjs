@@ -36,20 +36,23 @@ function timeStart(page) {
   });
 }
 
-// A whole passage as the page shows it, every step drawn at a frame: its
-// steps per second from the first step to the last.
+// A whole passage as the page shows it: its steps per second from the
+// first step to the last, and the steps shown on the display per second
+// (a frame that comes late takes the steps due and shows the last).
 function timePassage(page) {
   return page.evaluate(async () => {
     const form = document.getElementById('Form1');
-    let first = null, steps = 0;
-    const counted = () => {
+    let first = null, steps = 0, shown = 0;
+    const counted = ({ detail }) => {
       first ??= performance.now();
       steps += 1;
+      shown += detail.shown ? 1 : 0;
     };
     form.addEventListener('lenssim-passagestep', counted);
     await testing.passage();
     form.removeEventListener('lenssim-passagestep', counted);
-    return (steps - 1) / ((performance.now() - first) / 1000);
+    const seconds = (performance.now() - first) / 1000;
+    return { steps: (steps - 1) / seconds, shown: (shown - 1) / seconds };
   });
 }
 
@@ -73,13 +76,15 @@ async function measure(cpuSlowdown) {
     assert.deepEqual(page.problems, []);
     await page.close();
   }
+  const rates = passages.map((p) => p.steps), shown = passages.map((p) => p.shown);
   console.log(`web edition, processor slowed ${cpuSlowdown} ×: usable ${usable[0].toFixed(0)} ms after opening `
     + `(median of ${Loads} openings ${median(usable).toFixed(0)} ms); first Start ${firstStart.toFixed(1)} ms; `
     + `Start median ${median(starts).toFixed(1)} ms of ${Starts} (fastest ${Math.min(...starts).toFixed(1)}, `
-    + `slowest ${Math.max(...starts).toFixed(1)}); passage ${median(passages).toFixed(1)} steps per second `
-    + `(median of ${Passages}: ${passages.map((p) => p.toFixed(1)).join(', ')}) `
+    + `slowest ${Math.max(...starts).toFixed(1)}); passage ${median(rates).toFixed(1)} steps per second `
+    + `(median of ${Passages}: ${rates.map((p) => p.toFixed(1)).join(', ')}), of them shown `
+    + `${median(shown).toFixed(1)} per second (${shown.map((p) => p.toFixed(1)).join(', ')}) `
     + `(load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores)`);
-  return { usable: median(usable), firstStart, start: median(starts), stepsPerSecond: median(passages) };
+  return { usable: median(usable), firstStart, start: median(starts), stepsPerSecond: median(rates) };
 }
 
 test('size, start-up, Start and passage times', async () => {
