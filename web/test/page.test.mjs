@@ -269,6 +269,36 @@ test('the page says in German what is missing without WebAssembly or JavaScript'
   page.problems = [];
 });
 
+// The core is carried compressed; a browser without DecompressionStream
+// (Safari before 16.4) inflates it with the page's own script.
+test('without DecompressionStream the page inflates its core itself', async () => {
+  page = await openPage(browser, { beforeLoad: () => { delete globalThis.DecompressionStream; } });
+  await page.click('#Button7');
+  const state = await page.evaluate(async () => {
+    await testing.start();
+    return { ...testing.state(), streams: typeof DecompressionStream };
+  });
+  assert.deepEqual([state.streams, state.edit3], ['undefined', '1,67']);
+});
+
+test('a damaged core is reported in German, not waited for', async () => {
+  page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const fetched = globalThis.fetch;
+    globalThis.fetch = (url, ...rest) => fetched(String(url).startsWith('data:application/octet-stream')
+      ? 'data:application/octet-stream;base64,eJzLSM3JyQcABiwCFQ==' : url, ...rest);
+  });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForSelector('#Failure:not([hidden])');
+  assert.match(await page.$eval('#Failure', (p) => p.textContent), /^Die Simulation lie\u00df sich nicht starten: /);
+  assert.ok(await page.$eval('#Form1', (form) => form.hidden));
+  assert.equal(errors.length, 1, errors.join('; '));
+  await page.close();
+  page = null;
+});
+
 test('sliders, readouts and the reading have German names, and the reading is announced', async () => {
   page = await openPage(browser);
   await page.click('#Button7');

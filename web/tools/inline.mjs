@@ -8,6 +8,7 @@
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
+import { deflateSync } from 'node:zlib';
 import { bundleModules } from './modules.mjs';
 import { withTexts } from './pagetexts.mjs';
 
@@ -41,6 +42,19 @@ function pictureSources(name) {
       sources[language] = dataUri(join(args.resources, file));
   }
   return Object.keys(sources).length === 0 ? '' : ` data-sources='${JSON.stringify(sources)}'`;
+}
+
+// The core's WebAssembly, which the compiler writes into its script as
+// base64, is taken out and kept beside it compressed (zlib), as base64 in
+// a script element the browser does not run: a file a third smaller, and
+// less for a slow processor to read before the page can start.
+function withCompressedWasm(core) {
+  const pattern = /(wasmBinaryFile\s*=\s*"data:application\/octet-stream;base64,)([A-Za-z0-9+/=]+)"/;
+  const found = core.match(pattern);
+  if (!found)
+    throw new Error('the core\'s script has no inlined WebAssembly');
+  const packed = deflateSync(Buffer.from(found[2], 'base64'), { level: 9 });
+  return { glue: core.replace(pattern, '$1"'), packed: packed.toString('base64') };
 }
 
 // Inside an inline script only "</script" could end it early.
@@ -83,8 +97,11 @@ html = replaceOnce(html, /<link rel="stylesheet" href="([^"]+)">/g,
   (_, href) => `<style>\n${readFileSync(join(pageDir, href), 'utf8')}</style>`, 'style sheet');
 html = replaceOnce(html, /src="[^"]*\/resources\/([a-z0-9]+\.png)"/g,
   (_, name) => `src="${dataUri(join(args.resources, name))}"${pictureSources(name)}`, 'pictures');
+const core = withCompressedWasm(readFileSync(args.core, 'utf8'));
 html = replaceOnce(html, /<script src="lenssim_core\.js"><\/script>/g,
-  () => `<script>\n${scriptText(readFileSync(args.core, 'utf8'))}\n</script>`, 'core script');
+  () => `<script>\n${scriptText(core.glue)}\n</script>`, 'core script');
+html = replaceOnce(html, /<script type="text\/plain" id="CoreWasm"><\/script>/g,
+  () => `<script type="text/plain" id="CoreWasm">${core.packed}</script>`, 'place for the core\'s WebAssembly');
 html = replaceOnce(html, /<script type="module" src="([^"]+)"><\/script>/g,
   (_, src) => `<script type="module">\n${scriptText(bundleModules(join(pageDir, src)))}</script>`, 'module script');
 
