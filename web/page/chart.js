@@ -63,6 +63,8 @@ export class LightCurveChart {
     this.font = `"DejaVu Sans", Arial, sans-serif`;
     this.curve = null;
     this.detailed = false;
+    this.seen = false;
+    this.emptyWaiting = false;
     this.theoryShown = false;
     this.history = new core.PassHistory();
     this.reset();
@@ -77,8 +79,24 @@ export class LightCurveChart {
     this.showEmpty();
   }
 
+  // Painted once the chart can be seen (see): at opening, under the first
+  // page, it took some 80 ms of a slow processor before the
+  // page could take clicks.
   showEmpty() {
     this.shown = null;
+    this.emptyWaiting = !this.seen;
+    if (this.seen)
+      this.paintEmpty();
+  }
+
+  // Whether the chart can be seen (no information page covers it).
+  see(seen) {
+    this.seen = seen;
+    if (seen && this.emptyWaiting)
+      this.showEmpty();
+  }
+
+  paintEmpty() {
     this.useLayout(this.core.emptyLightCurveLayout(this.texts, this.detailed));
     const c = this.context;
     this.paintFrames(c);
@@ -177,6 +195,7 @@ export class LightCurveChart {
   }
 
   draw() {
+    this.emptyWaiting = false;
     const full = !this.backgroundValid;
     if (full) {
       this.useLayout(this.curve.layout(this.detailed, this.theoryShown, this.history));

@@ -501,6 +501,7 @@ export class Form1 {
     this.el.Panel1.inert = covered;
     this.el.Panel2.inert = covered;
     this.el.Panel5.hidden = covered;
+    this.chart.see(!covered);
     this.el.Panel6.hidden = covered;
     this.el.Panel7.hidden = covered;
     this.el.Panel8.hidden = covered;
