@@ -80,8 +80,8 @@ export class LightCurveChart {
   }
 
   // Painted once the chart can be seen (see): at opening, under the first
-  // page, it took some 80 ms of a slow processor before the
-  // page could take clicks.
+  // page, it took some 80 ms of a slow processor before the page could
+  // take clicks.
   showEmpty() {
     this.shown = null;
     this.emptyWaiting = !this.seen;
