@@ -1,8 +1,8 @@
 // Measures what a teacher waits for and prints it: the file's size, the
 // time from opening it to a usable first page, the first "Start" (whose
 // ray map the page builds while the first page is read), the median
-// "Start" after it, click to reading,
-// and the steps of a passage shown per second; once at the machine's
+// "Start" after it, click to reading, and the steps of a passage per
+// second with those of them shown on the display; once at the machine's
 // speed and once with the processor slowed four times, as on a cheap
 // classroom laptop. Only gross regressions fail; the goals are 3 MB, and
 // on the slowed processor 1.5 s, 200 ms, 16 ms and 50 steps per second.
