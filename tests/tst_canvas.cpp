@@ -3,6 +3,7 @@
 // it must be on QPainter's solid one, lines, pictures and the hooks.
 
 #include "lens/buffercanvas.h"
+#include "lens/overlays.h"
 #include "lensqt/imageview.h"
 
 #include <QImage>
@@ -418,6 +419,23 @@ void TestCanvas::lensMarker()
     QCOMPARE(std::count(begin, end, Word(Silver)), 28);
     QCOMPARE(std::count(begin, end, Word(Gray)), 69);
     QCOMPARE(std::count(begin, end, 0u), Width * Height - 97);
+
+    // The shape's figure, drawn on a canvas of its own size, is the same
+    // disc; drawing past a small canvas's edges is clipped.
+    BufferCanvas corner;
+    corner.pen = canvas.pen;
+    corner.brush = canvas.brush;
+    corner.ellipse(0, 0, LensMarkerSize, LensMarkerSize);
+    std::vector<std::uint32_t> expectedFigure;
+    for (int y = 0; y < LensMarkerSize; ++y)
+        expectedFigure.insert(expectedFigure.end(), corner.pixels() + y * Width,
+                              corner.pixels() + y * Width + LensMarkerSize);
+    QCOMPARE(LensMarkerFigure(), expectedFigure);
+    BufferCanvas small(LensMarkerSize, LensMarkerSize);
+    small.pen = canvas.pen;
+    small.line(-3, 5, 20, 5);
+    QCOMPARE(std::count(small.pixels(), small.pixels() + LensMarkerSize * LensMarkerSize, Word(Silver)),
+             LensMarkerSize);
 }
 
 void TestCanvas::lines_data()

@@ -102,7 +102,10 @@ void EllipseSpans(int w, int h, Paint paint)
 
 } // namespace
 
-BufferCanvas::BufferCanvas() : pixels_(std::size_t(Picture::Width) * Picture::Height, 0) {}
+BufferCanvas::BufferCanvas(int width, int height)
+    : width_(width), height_(height), pixels_(std::size_t(width) * height, 0)
+{
+}
 
 void BufferCanvas::refresh()
 {
@@ -114,11 +117,11 @@ void BufferCanvas::refresh()
 
 void BufferCanvas::span(int x, int y, int length, std::uint32_t word)
 {
-    if (y < 0 || y >= Picture::Height)
+    if (y < 0 || y >= height_)
         return;
-    const int from = std::max(x, 0), to = std::min(x + length, Picture::Width);
+    const int from = std::max(x, 0), to = std::min(x + length, width_);
     if (from < to)
-        std::fill_n(pixels_.begin() + y * Picture::Width + from, to - from, word);
+        std::fill_n(pixels_.begin() + y * width_ + from, to - from, word);
 }
 
 void BufferCanvas::ellipse(int x1, int y1, int x2, int y2)
@@ -206,8 +209,11 @@ void BufferCanvas::drawPicture(const Picture &picture)
 {
     if (!drawable())
         return;
-    // Picture words are opaque 0xFFRRGGBB, valid premultiplied pixels as they are.
-    std::memcpy(pixels_.data(), picture.bits(), pixels_.size() * sizeof(std::uint32_t));
+    // Picture words are opaque 0xFFRRGGBB, valid premultiplied pixels as
+    // they are; a smaller canvas takes the picture's top left corner.
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(pixels_.data() + std::size_t(y) * width_, picture.bits() + std::size_t(y) * Picture::Width,
+                    std::size_t(width_) * sizeof(std::uint32_t));
     blank_ = false;
     opaque_ = true;
     changed();

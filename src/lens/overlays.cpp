@@ -37,15 +37,11 @@ Place LensMarkerPlace(const LensState &s)
 
 std::vector<std::uint32_t> LensMarkerFigure()
 {
-    BufferCanvas canvas;
+    BufferCanvas canvas(LensMarkerSize, LensMarkerSize);
     canvas.pen = LensMarkerPen;
     canvas.brush = LensMarkerBrush;
     canvas.ellipse(0, 0, LensMarkerSize, LensMarkerSize);
-    std::vector<std::uint32_t> figure;
-    for (int y = 0; y < LensMarkerSize; ++y)
-        figure.insert(figure.end(), canvas.pixels() + y * Picture::Width,
-                      canvas.pixels() + y * Picture::Width + LensMarkerSize);
-    return figure;
+    return {canvas.pixels(), canvas.pixels() + LensMarkerSize * LensMarkerSize};
 }
 
 namespace {

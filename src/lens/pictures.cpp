@@ -18,10 +18,12 @@ Picture MakeStar(int radiusSquared)
 {
     constexpr int CentreLevel = 255, RimDrop = 137;
     const double rim = std::sqrt(double(radiusSquared));
+    // No pixel of the disc lies farther than the rim along either axis.
+    const int reach = int(rim);
     Picture picture;
-    for (int y = 0; y < Picture::Height; ++y) {
-        for (int x = 0; x < Picture::Width; ++x) {
-            const int dx = x - StarX, dy = y - StarY;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int x = StarX + dx, y = StarY + dy;
             if (dx * dx + dy * dy > radiusSquared)
                 continue;
             const double d = std::sqrt(double(dx * dx + dy * dy));

@@ -18,8 +18,8 @@ inline QImage ImageView(const lens::Picture &picture)
 // What is drawn on the canvas, transparent elsewhere, without copying.
 inline QImage LayerView(const lens::BufferCanvas &canvas)
 {
-    return QImage(reinterpret_cast<const uchar *>(canvas.pixels()), lens::Picture::Width, lens::Picture::Height,
-                  lens::Picture::bytesPerLine(), QImage::Format_RGBA8888_Premultiplied);
+    return QImage(reinterpret_cast<const uchar *>(canvas.pixels()), canvas.width(), canvas.height(),
+                  canvas.width() * 4, QImage::Format_RGBA8888_Premultiplied);
 }
 
 } // namespace lensqt

@@ -45,9 +45,11 @@ constexpr std::size_t PictureWords = std::size_t(lens::Picture::Width) * lens::P
 // Bytes R, G, B, A of a 700 x 400 picture, every pixel taken as opaque.
 lens::Picture PictureFromBytes(const val &bytes)
 {
-    const std::vector<std::uint8_t> data = emscripten::convertJSArrayToNumberVector<std::uint8_t>(bytes);
     lens::Picture picture;
-    std::memcpy(picture.bits(), data.data(), std::min(data.size(), PictureWords * 4));
+    // Copied by the browser straight into the picture's words.
+    const std::size_t length = bytes["length"].as<std::size_t>(), count = std::min(length, PictureWords * 4);
+    val(emscripten::typed_memory_view(count, reinterpret_cast<std::uint8_t *>(picture.bits())))
+        .call<void>("set", length > count ? bytes.call<val>("slice", 0, count) : bytes);
     for (std::size_t k = 0; k < PictureWords; ++k)
         picture.bits()[k] |= lens::Picture::OpaqueBits;
     return picture;

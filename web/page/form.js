@@ -102,13 +102,16 @@ export class Form1 {
   }
 
   // The catalogue of the language, numbers written its way, and the
-  // page's static texts in its words.
+  // page's static texts in its words. The page opens with them in the
+  // catalogue's source language, as the build wrote them in.
   useLanguage(language) {
+    const asBuilt = !this.texts && language === this.core.languages()[0];
     this.texts?.delete();
     this.language = language;
     this.decimalSeparator = decimalSeparator(this.core, language, this.browserSeparator);
     this.texts = new this.core.Texts(language, this.decimalSeparator);
-    localise(document, this.texts, language);
+    if (!asBuilt)
+      localise(document, this.texts, language);
   }
 
   // The language menu: each language by its own name.

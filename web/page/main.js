@@ -1,8 +1,9 @@
 import { loadCore, webAssemblyMissing } from './core.js';
 import { Form1 } from './form.js';
 import { Layout } from './layout.js';
+import { Helper } from './helper.js';
 import { carriedPictures, decodedPicture } from './pictures.js';
-import { browserDecimalSeparator, chosenLanguage } from './texts.js';
+import { chosenLanguage } from './texts.js';
 
 // The pictures the page carries, by their values in the picture menu, with
 // the keys of their names and the ids of their <img>s.
@@ -23,8 +24,6 @@ function fail(language, key, reason = '') {
 
 async function start() {
   let form = null;
-  const layout = new Layout(document.getElementById('Form1'), (scale) => form?.rescaled(scale));
-  layout.fit();
   const language = chosenLanguage(failures.accepted);
   document.documentElement.lang = language;
   if (webAssemblyMissing()) {
@@ -33,12 +32,15 @@ async function start() {
   }
   // The star lies behind the lens at first; the other pictures are decoded
   // while the first page is read.
-  const pictures = carriedPictures(Carried);
+  const helper = new Helper();
+  const pictures = carriedPictures(Carried, helper);
   try {
     const [core, , separator] = await Promise.all([loadCore(), decodedPicture(pictures.get('stern')),
-      browserDecimalSeparator()]);
+      helper.separator()]);
     form = new Form1(core, pictures, language, separator);
-    form.rescaled(layout.scale);
+    // Arranged once built, so that the layouts tried measure the window as
+    // it will be shown; until then only the first page is laid out.
+    new Layout(document.getElementById('Form1'), (scale) => form.rescaled(scale)).fit();
     // For the browser tests and the console.
     globalThis.lenssim = form;
   } catch (error) {
@@ -56,6 +58,7 @@ async function start() {
   else
     setTimeout(prepare);
   await Promise.all([...pictures.values()].map(decodedPicture));
+  helper.stop();
   // Everything loaded: for the browser tests.
   document.documentElement.dataset.state = 'ready';
 }

@@ -5,11 +5,11 @@
 // and in which words, how a name is quoted and what the display shows
 // beneath an empty layer; the browser decodes and scales.
 
-const Width = 700;
-const Height = 400;
+export const Width = 700;
+export const Height = 400;
 // The pixels as the file holds them, with no colour management, so that
 // the carried pictures arrive exactly as the core made them.
-const DecodeOptions = { colorSpaceConversion: 'none', premultiplyAlpha: 'none' };
+export const DecodeOptions = { colorSpaceConversion: 'none', premultiplyAlpha: 'none' };
 
 // An own picture the page will not take, with the core's German reason.
 export class PictureRefused extends Error {}
@@ -20,26 +20,32 @@ export function quotedName({ core, texts }, name) {
   return core.quotedName(texts, name, true);
 }
 
-// The bitmap scaled smoothly into the box, black around it and behind any
-// transparency.
-function drawn(bitmap, box) {
+// The bitmap scaled smoothly into the box on a canvas of the picture's
+// size (the page's, or a worker's OffscreenCanvas), black around it and
+// behind any transparency.
+export function drawn(bitmap, box, canvas) {
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.imageSmoothingQuality = 'high';
+  context.drawImage(bitmap, box.left, box.top, box.width, box.height);
+  return context.getImageData(0, 0, canvas.width, canvas.height).data;
+}
+
+function pageCanvas() {
   const canvas = document.createElement('canvas');
   canvas.width = Width;
   canvas.height = Height;
-  const context = canvas.getContext('2d', { willReadFrequently: true });
-  context.fillStyle = '#000';
-  context.fillRect(0, 0, Width, Height);
-  context.imageSmoothingQuality = 'high';
-  context.drawImage(bitmap, box.left, box.top, box.width, box.height);
-  return context.getImageData(0, 0, Width, Height).data;
+  return canvas;
 }
 
-// A picture the page carries, from its <img>'s inlined data.
-async function carriedPicture(image) {
-  const blob = await (await fetch(image.src)).blob();
-  const bitmap = await createImageBitmap(blob, DecodeOptions);
+// A carried picture's pixels from its inlined data (url), drawn on the
+// canvas given: the page's, or the helper thread's, which runs this
+// function's source (helper.js).
+export async function carriedPixels(url, canvas, options) {
+  const bitmap = await createImageBitmap(await (await fetch(url)).blob(), options);
   try {
-    return drawn(bitmap, { left: 0, top: 0, width: bitmap.width, height: bitmap.height });
+    return drawn(bitmap, { left: 0, top: 0, width: bitmap.width, height: bitmap.height }, canvas);
   } finally {
     bitmap.close();
   }
@@ -47,14 +53,19 @@ async function carriedPicture(image) {
 
 // The pictures the page carries, from [value, nameKey, id of the <img>]:
 // each {value, nameKey, bytes}, its bytes null until decodedPicture has
-// decoded it.
-export function carriedPictures(list) {
-  return new Map(list.map(([value, nameKey, id]) => [value, { value, nameKey, bytes: null, imageId: id }]));
+// decoded them, by the helper thread where it can.
+export function carriedPictures(list, helper) {
+  return new Map(list.map(([value, nameKey, id]) => [value, { value, nameKey, bytes: null, imageId: id, helper }]));
+}
+
+async function carriedPicture(picture) {
+  const url = document.getElementById(picture.imageId).src;
+  return await picture.helper.pixels(url) ?? carriedPixels(url, pageCanvas(), DecodeOptions);
 }
 
 // The carried picture, its bytes decoded (once).
 export function decodedPicture(picture) {
-  picture.decoding ??= carriedPicture(document.getElementById(picture.imageId)).then((bytes) => {
+  picture.decoding ??= carriedPicture(picture).then((bytes) => {
     picture.bytes = bytes;
     return picture;
   });
@@ -101,7 +112,7 @@ export async function ownPicture(lens, file) {
   let bytes;
   try {
     refuseIf(core.headerRefusal(texts, name, bitmap.width, bitmap.height));
-    bytes = drawn(bitmap, core.fittedBox(bitmap.width, bitmap.height));
+    bytes = drawn(bitmap, core.fittedBox(bitmap.width, bitmap.height), pageCanvas());
   } finally {
     bitmap.close();
   }

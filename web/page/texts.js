@@ -32,31 +32,11 @@ export function keepLanguage(language) {
 }
 
 // The browser's decimal separator. Looking it up loads the browser's number
-// formats, which takes a slow laptop a fifth of a second of the page's own
-// time; a worker looks it up while the page loads, and the page itself only
-// where no worker starts.
-function lookUpSeparator() {
+// formats, which takes a slow laptop a fifth of a second; the page's helper
+// thread (helper.js) looks it up while the page opens.
+export function lookUpSeparator() {
   const part = new Intl.NumberFormat().formatToParts(1.5).find((p) => p.type === 'decimal');
   return part ? part.value : '.';
-}
-
-export function browserDecimalSeparator() {
-  let worker, url;
-  try {
-    url = URL.createObjectURL(new Blob([`postMessage((${lookUpSeparator})())`], { type: 'text/javascript' }));
-    worker = new Worker(url);
-  } catch {
-    return Promise.resolve(lookUpSeparator());
-  } finally {
-    URL.revokeObjectURL(url);
-  }
-  return new Promise((resolve) => {
-    worker.onmessage = (event) => resolve(typeof event.data === 'string' ? event.data : lookUpSeparator());
-    worker.onerror = (event) => {
-      event.preventDefault();
-      resolve(lookUpSeparator());
-    };
-  }).finally(() => worker.terminate());
 }
 
 // German follows the browser's decimal separator (browserSeparator), as the

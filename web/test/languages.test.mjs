@@ -51,6 +51,28 @@ test('?lang=en and the menu choose the language, the choice is kept, and ?lang= 
   await page.evaluate(() => localStorage.clear());
 });
 
+// The page opens in the source language with the texts the build wrote
+// in; they must be the catalogue's, since opening leaves them as they are.
+test('the texts the page opens with are the catalogue\'s', async () => {
+  page = await openPage(browser);
+  const differing = await page.evaluate(() => {
+    const { texts } = lenssim;
+    const wrong = [];
+    for (const [attribute, shown] of [['text', (e) => e.textContent], ['label', (e) => e.getAttribute('aria-label')],
+      ['alt', (e) => e.alt]]) {
+      for (const element of document.querySelectorAll(`[data-${attribute}]`)) {
+        const key = element.dataset[attribute];
+        if (shown(element) !== texts.text(key, {}))
+          wrong.push(`${key}: ${shown(element)}`);
+      }
+    }
+    return { lang: document.documentElement.lang, wrong, count: document.querySelectorAll('[data-text]').length };
+  });
+  assert.equal(differing.lang, 'de');
+  assert.ok(differing.count > 40, `only ${differing.count} texts`);
+  assert.deepEqual(differing.wrong, []);
+});
+
 test('the long language is accepted from the address and offered nowhere', async () => {
   page = await openPage(browser, { query: '?lang=de-x-long' });
   const shown = await page.evaluate(() => ({

@@ -281,6 +281,34 @@ test('without DecompressionStream the page inflates its core itself', async () =
   assert.deepEqual([state.streams, state.edit3], ['undefined', '1,67']);
 });
 
+// The pictures are decoded in a worker where one starts; without, the
+// page decodes them itself, to the same bytes, and looks up its decimal
+// separator itself.
+test('without workers the page decodes its pictures and finds its decimal separator itself', async () => {
+  const decoded = async (beforeLoad) => {
+    const opened = await openPage(browser, { beforeLoad });
+    const result = await opened.evaluate(async () => {
+      const digests = {};
+      for (const [value, picture] of lenssim.pictures.carried) {
+        const words = new Uint32Array(await crypto.subtle.digest('SHA-256', picture.bytes));
+        digests[value] = [...words].map((w) => w.toString(16)).join('');
+      }
+      document.getElementById('Button7').click();
+      await testing.start();
+      return { digests, reading: testing.state().edit3, workers: typeof Worker };
+    });
+    assert.deepEqual(opened.problems, []);
+    await opened.close();
+    return result;
+  };
+  const withWorker = await decoded();
+  const without = await decoded(() => { delete globalThis.Worker; });
+  assert.equal(without.workers, 'undefined');
+  assert.equal(Object.keys(without.digests).length, 4);
+  assert.deepEqual(without, { ...withWorker, workers: 'undefined' });
+  assert.equal(without.reading, '1,67');
+});
+
 test('a damaged core is reported in German, not waited for', async () => {
   page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
