@@ -194,12 +194,22 @@ const CarriedLanguages &Carried()
                 texts[key] = has ? translated->second.translation : entry.source;
             }
         }
-        TextMap &longer = c.texts[std::string(Texts::LongLanguage)];
-        for (const auto &[key, entry] : source)
-            longer[key] = Lengthened(entry.source);
         return c;
     }();
     return carried;
+}
+
+// The long language's texts, made on first use: only the checks of the
+// page's room ask for it.
+const TextMap &LongTexts()
+{
+    static const TextMap longer = [] {
+        TextMap texts;
+        for (const auto &[key, entry] : Carried().catalogues.find(Texts::SourceLanguage)->second)
+            texts[key] = Lengthened(entry.source);
+        return texts;
+    }();
+    return longer;
 }
 
 } // namespace
@@ -276,7 +286,7 @@ std::vector<std::string> TextKeys()
 
 Texts::Texts(std::string_view language, std::string decimalPoint)
     : language_(Has(language) ? language : SourceLanguage), decimalPoint_(std::move(decimalPoint)),
-      texts_(&Carried().texts.find(language_)->second)
+      texts_(language_ == LongLanguage ? &LongTexts() : &Carried().texts.find(language_)->second)
 {
 }
 
@@ -295,7 +305,7 @@ std::vector<std::string> Texts::Languages()
 bool Texts::Has(std::string_view language)
 {
     const auto &texts = Carried().texts;
-    return texts.find(language) != texts.end();
+    return language == LongLanguage || texts.find(language) != texts.end();
 }
 
 std::string Texts::fill(std::string_view key, const TextArg *begin, const TextArg *end) const

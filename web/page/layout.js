@@ -66,6 +66,11 @@ export class Layout {
   }
 
   fits(arrangement, scale) {
+    // A picture larger than the window cannot fit, whatever lies around it:
+    // known without laying the page out.
+    const picture = this.el('PaintBox1');
+    if (picture.width * scale > window.innerWidth || picture.height * scale > window.innerHeight)
+      return false;
     this.apply(arrangement, scale);
     const width = document.documentElement.clientWidth;
     if (document.documentElement.scrollWidth > width)
