@@ -44,6 +44,7 @@ async function start() {
     // For the browser tests and the console.
     globalThis.lenssim = form;
   } catch (error) {
+    helper.stop();
     fail(language, 'page.failure.start', error.message);
     throw error;
   }
