@@ -135,9 +135,7 @@ export function heldPicture(url) {
 export function referencePicture(core, bytes) {
   // A copy: the core's view lasts only until its next call.
   const pixels = new Uint8ClampedArray(core.referencePicture(bytes));
-  const canvas = document.createElement('canvas');
-  canvas.width = Width;
-  canvas.height = Height;
+  const canvas = pageCanvas();
   canvas.getContext('2d').putImageData(new ImageData(pixels, Width, Height), 0, 0);
   return canvas.toDataURL('image/png');
 }
